@@ -1,0 +1,89 @@
+#include "common/format_keys.h"
+#include "tools/fixtures/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+class FormatKeysTest : public ::testing::Test {
+protected:
+    void TearDown() override { ResetFormatKeys(); }
+
+    std::filesystem::path WriteFile(const std::string& text)
+    {
+        std::filesystem::path path = m_dir.Path() / "qvro.keys";
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    static std::string IdentityHex()
+    {
+        std::string hex;
+        const char* digits = "0123456789ABCDEF";
+        for (int b = 0; b < 256; ++b) {
+            hex += digits[b >> 4];
+            hex += digits[b & 15];
+        }
+        return hex;
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(FormatKeysTest, BuiltInSubstitutionIsAPermutation)
+{
+    std::array<int, 256> count {};
+    for (uint8_t b : DefaultFormatKeys().pageImageSubstitution)
+        ++count[b];
+    for (int c : count)
+        EXPECT_EQ(c, 1);
+}
+
+TEST_F(FormatKeysTest, MissingFileKeepsTheValuesInForce)
+{
+    EXPECT_EQ(LoadFormatKeyOverrides(m_dir.Path() / "absent.keys"), FormatKeysLoad::NoFile);
+    EXPECT_EQ(CurrentFormatKeys().pageTextSchedule, DefaultFormatKeys().pageTextSchedule);
+}
+
+TEST_F(FormatKeysTest, ValidFileReplacesItsEntriesOnly)
+{
+    std::string schedule;
+    for (int i = 0; i < 52; ++i) {
+        char word[5];
+        std::snprintf(word, sizeof word, "%04X", 0x0101 * (i + 1));
+        schedule += word;
+    }
+    auto path = WriteFile("; our test keys\r\nPageTextSchedule=" + schedule + "\r\n\r\n");
+    EXPECT_EQ(LoadFormatKeyOverrides(path), FormatKeysLoad::Loaded);
+    EXPECT_EQ(CurrentFormatKeys().pageTextSchedule[0], 0x0101);
+    EXPECT_EQ(CurrentFormatKeys().pageTextSchedule[51], 0x3434);
+    EXPECT_EQ(CurrentFormatKeys().pageImageSubstitution, DefaultFormatKeys().pageImageSubstitution);
+
+    path = WriteFile("PageImageSubstitution=" + IdentityHex() + "\n");
+    EXPECT_EQ(LoadFormatKeyOverrides(path), FormatKeysLoad::Loaded);
+    EXPECT_EQ(CurrentFormatKeys().pageImageSubstitution[200], 200);
+    EXPECT_EQ(CurrentFormatKeys().pageTextSchedule[0], 0x0101); // kept from before
+}
+
+TEST_F(FormatKeysTest, MalformedFilesChangeNothing)
+{
+    std::string notPermutation = IdentityHex();
+    notPermutation.replace(0, 2, "01"); // byte 1 twice, byte 0 never
+    const std::string cases[] = {
+        "PageTextSchedule=1234\n",                     // too short
+        "PageTextSchedule=" + std::string(208, 'G') + "\n", // not hex
+        "PageImageSubstitution=" + notPermutation + "\n",
+        "PageImageSubstitution=" + IdentityHex() + "\nLogonKee=00\n", // misspelt name
+        "no equals sign\n",
+    };
+    for (const std::string& text : cases) {
+        EXPECT_EQ(LoadFormatKeyOverrides(WriteFile(text)), FormatKeysLoad::Invalid) << text;
+        EXPECT_EQ(CurrentFormatKeys().pageImageSubstitution, DefaultFormatKeys().pageImageSubstitution) << text;
+        EXPECT_EQ(CurrentFormatKeys().pageTextSchedule, DefaultFormatKeys().pageTextSchedule) << text;
+    }
+}
+
+} // namespace
