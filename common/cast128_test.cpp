@@ -1,47 +1,42 @@
 #include "common/cast128.h"
+#include "common/cast5_reference_test.h"
 
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-#include <openssl/provider.h>
-
-#include <array>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 
-using Block = std::array<uint8_t, 8>;
-using Key = std::array<uint8_t, 16>;
+using Bytes = std::vector<uint8_t>;
 
-// Our byte order is the published one with every 4-byte group reversed.
-template <size_t N>
-std::array<uint8_t, N> ReverseGroups(const std::array<uint8_t, N>& bytes)
+Bytes Encrypt(CCast128& cipher, const Bytes& in)
 {
-    std::array<uint8_t, N> out;
-    for (size_t i = 0; i < N; ++i)
-        out[i] = bytes[i - i % 4 + 3 - i % 4];
-    return out;
-}
-
-Block Encrypt(CCast128& cipher, const Block& in)
-{
-    Block out;
+    Bytes out(8);
     cipher.EncryptBytes(out.data(), in.data());
     return out;
 }
 
-Block Decrypt(CCast128& cipher, const Block& in)
+Bytes Decrypt(CCast128& cipher, const Bytes& in)
 {
-    Block out;
+    Bytes out(8);
     cipher.DecryptBytes(out.data(), in.data());
     return out;
 }
 
+Bytes RandomBytes(std::mt19937& random, size_t count)
+{
+    Bytes bytes(count);
+    for (uint8_t& b : bytes)
+        b = static_cast<uint8_t>(random() & 0xFF);
+    return bytes;
+}
+
 // The 128-bit vector of the published definition, in our byte order.
-const Key kVectorKey = { 0x67, 0x45, 0x23, 0x01, 0x78, 0x56, 0x34, 0x12, 0x89, 0x67, 0x45, 0x23, 0x9A, 0x78, 0x56, 0x34 };
-const Block kVectorPlain = { 0x67, 0x45, 0x23, 0x01, 0xEF, 0xCD, 0xAB, 0x89 };
-const Block kVectorCipher = { 0xE5, 0x4F, 0x8B, 0x23, 0xB2, 0x44, 0x7E, 0x84 };
+const Bytes kVectorKey = { 0x67, 0x45, 0x23, 0x01, 0x78, 0x56, 0x34, 0x12, 0x89, 0x67, 0x45, 0x23, 0x9A, 0x78, 0x56, 0x34 };
+const Bytes kVectorPlain = { 0x67, 0x45, 0x23, 0x01, 0xEF, 0xCD, 0xAB, 0x89 };
+const Bytes kVectorCipher = { 0xE5, 0x4F, 0x8B, 0x23, 0xB2, 0x44, 0x7E, 0x84 };
 
 TEST(Cast128Test, PublishedVectorBothWays)
 {
@@ -85,9 +80,8 @@ TEST(Cast128Test, PublishedMaintenanceTest)
 {
     // A million rounds of each half keying the other: every subkey and every
     // S-box entry is exercised many times over.
-    std::array<uint8_t, 16> a = ReverseGroups(std::array<uint8_t, 16> {
-        0x01, 0x23, 0x45, 0x67, 0x12, 0x34, 0x56, 0x78, 0x23, 0x45, 0x67, 0x89, 0x34, 0x56, 0x78, 0x9A });
-    std::array<uint8_t, 16> b = a;
+    Bytes a = ReverseGroups({ 0x01, 0x23, 0x45, 0x67, 0x12, 0x34, 0x56, 0x78, 0x23, 0x45, 0x67, 0x89, 0x34, 0x56, 0x78, 0x9A });
+    Bytes b = a;
     for (int i = 0; i < 1000000; ++i) {
         CCast128 byB;
         byB.SetKey(b.data(), b.data(), 0);
@@ -98,76 +92,31 @@ TEST(Cast128Test, PublishedMaintenanceTest)
         byA.EncryptBytes(b.data(), b.data());
         byA.EncryptBytes(b.data() + 8, b.data() + 8);
     }
-    EXPECT_EQ(a, ReverseGroups(std::array<uint8_t, 16> {
-        0xEE, 0xA9, 0xD0, 0xA2, 0x49, 0xFD, 0x3B, 0xA6, 0xB3, 0x43, 0x6F, 0xB8, 0x9D, 0x6D, 0xCA, 0x92 }));
-    EXPECT_EQ(b, ReverseGroups(std::array<uint8_t, 16> {
-        0xB2, 0xC9, 0x5E, 0xB0, 0x0C, 0x31, 0xAD, 0x71, 0x80, 0xAC, 0x05, 0xB8, 0xE8, 0x3D, 0x69, 0x6E }));
+    EXPECT_EQ(a, ReverseGroups({ 0xEE, 0xA9, 0xD0, 0xA2, 0x49, 0xFD, 0x3B, 0xA6, 0xB3, 0x43, 0x6F, 0xB8, 0x9D, 0x6D, 0xCA, 0x92 }));
+    EXPECT_EQ(b, ReverseGroups({ 0xB2, 0xC9, 0x5E, 0xB0, 0x0C, 0x31, 0xAD, 0x71, 0x80, 0xAC, 0x05, 0xB8, 0xE8, 0x3D, 0x69, 0x6E }));
 }
-
-// CAST5 of OpenSSL, which in OpenSSL 3 lives in the legacy provider.
-class OpenSslCast5 {
-public:
-    OpenSslCast5()
-    {
-        m_legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-        m_default = OSSL_PROVIDER_load(nullptr, "default");
-        m_cipher = EVP_CIPHER_fetch(nullptr, "CAST5-ECB", nullptr);
-    }
-    ~OpenSslCast5()
-    {
-        EVP_CIPHER_free(m_cipher);
-        if (m_default)
-            OSSL_PROVIDER_unload(m_default);
-        if (m_legacy)
-            OSSL_PROVIDER_unload(m_legacy);
-    }
-
-    bool Available() const { return m_cipher != nullptr; }
-
-    Block Run(const Key& key, const Block& in, bool encrypt)
-    {
-        Block out {};
-        EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
-        int length = 0;
-        EXPECT_EQ(EVP_CipherInit_ex2(context, m_cipher, nullptr, nullptr, encrypt ? 1 : 0, nullptr), 1);
-        EXPECT_EQ(EVP_CIPHER_CTX_set_key_length(context, 16), 1);
-        EXPECT_EQ(EVP_CipherInit_ex2(context, nullptr, key.data(), nullptr, encrypt ? 1 : 0, nullptr), 1);
-        EVP_CIPHER_CTX_set_padding(context, 0);
-        EXPECT_EQ(EVP_CipherUpdate(context, out.data(), &length, in.data(), 8), 1);
-        EXPECT_EQ(length, 8);
-        EVP_CIPHER_CTX_free(context);
-        return out;
-    }
-
-private:
-    OSSL_PROVIDER* m_legacy = nullptr;
-    OSSL_PROVIDER* m_default = nullptr;
-    EVP_CIPHER* m_cipher = nullptr;
-};
 
 TEST(Cast128Test, MatchesOpenSslWithGroupsReversed)
 {
-    OpenSslCast5 reference;
-    ASSERT_TRUE(reference.Available()) << "OpenSSL's legacy provider has no CAST5";
+    Cast5Reference reference;
+    ASSERT_TRUE(reference.HasCast5()) << "OpenSSL's legacy provider has no CAST5";
+    auto openssl = [&](const Bytes& key, const Bytes& block, bool encrypt) {
+        return ReverseGroups(reference.Run("CAST5-ECB", ReverseGroups(key), ReverseGroups(block), encrypt));
+    };
 
     // The published vector through OpenSSL first, so that the reference itself is checked.
-    EXPECT_EQ(ReverseGroups(reference.Run(ReverseGroups(kVectorKey), ReverseGroups(kVectorPlain), true)), kVectorCipher);
+    EXPECT_EQ(openssl(kVectorKey, kVectorPlain, true), kVectorCipher);
 
     std::mt19937 random(1130);
-    std::uniform_int_distribution<int> byte(0, 255);
     for (int k = 0; k < 200; ++k) {
-        Key key;
-        for (uint8_t& b : key)
-            b = static_cast<uint8_t>(byte(random));
+        Bytes key = RandomBytes(random, 16);
         CCast128 cipher;
         ASSERT_EQ(cipher.SetKey(key.data(), key.data(), 0), 1);
         for (int n = 0; n < 5; ++n) {
-            Block block;
-            for (uint8_t& b : block)
-                b = static_cast<uint8_t>(byte(random));
-            Block ours = Encrypt(cipher, block);
-            ASSERT_EQ(ReverseGroups(reference.Run(ReverseGroups(key), ReverseGroups(block), true)), ours) << k;
-            ASSERT_EQ(ReverseGroups(reference.Run(ReverseGroups(key), ReverseGroups(block), false)), Decrypt(cipher, block)) << k;
+            Bytes block = RandomBytes(random, 8);
+            Bytes ours = Encrypt(cipher, block);
+            ASSERT_EQ(openssl(key, block, true), ours) << k;
+            ASSERT_EQ(openssl(key, block, false), Decrypt(cipher, block)) << k;
             ASSERT_EQ(Decrypt(cipher, ours), block) << k;
         }
     }

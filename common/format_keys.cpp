@@ -38,7 +38,12 @@ constexpr std::array<uint8_t, 256> kPageImageSubstitution = {
     0x31, 0x62, 0x42, 0xE1, 0xF5, 0x10, 0x30, 0xA9, 0x2E, 0xB6, 0x2D, 0xBB, 0x5A, 0xDE, 0x9D, 0x17,
 };
 
-const FormatKeys kDefaults { kPageTextSchedule, kPageImageSubstitution };
+// Random bytes, drawn once.
+constexpr std::array<uint8_t, 16> kFileDigestKey = {
+    0xD4, 0x9E, 0x1C, 0xD6, 0x45, 0x4D, 0x70, 0xEA, 0xEC, 0x2C, 0x22, 0x1C, 0xAA, 0x9B, 0xF6, 0x9A,
+};
+
+const FormatKeys kDefaults { kPageTextSchedule, kPageImageSubstitution, kFileDigestKey };
 
 FormatKeys& Current()
 {
@@ -135,6 +140,11 @@ FormatKeysLoad LoadFormatKeyOverrides(const std::filesystem::path& file)
             if (!bytes || !IsPermutation(*bytes))
                 return FormatKeysLoad::Invalid;
             std::copy(bytes->begin(), bytes->end(), next.pageImageSubstitution.begin());
+        } else if (name == "FileDigestKey") {
+            auto bytes = ParseHex(value, 16);
+            if (!bytes)
+                return FormatKeysLoad::Invalid;
+            std::copy(bytes->begin(), bytes->end(), next.fileDigestKey.begin());
         } else {
             return FormatKeysLoad::Invalid;
         }

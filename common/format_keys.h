@@ -20,6 +20,10 @@ struct FormatKeys {
     // that undoes it: stored byte b becomes pageImageSubstitution[b] before the
     // TIFF is parsed. It is a permutation of the 256 byte values.
     std::array<uint8_t, 256> pageImageSubstitution;
+
+    // CAST-128 key of the file digest (CBC-MAC) that checks a data file is
+    // untouched.
+    std::array<uint8_t, 16> fileDigestKey;
 };
 
 // The built-in values.
@@ -39,7 +43,8 @@ enum class FormatKeysLoad {
 //   PageTextSchedule=      208 hex digits, the 52 subkeys as 4 digits each
 //   PageImageSubstitution= 512 hex digits, the 256 bytes as 2 digits each
 //                          (must be a permutation)
-// Either entry may be missing. Unknown names make the file invalid, so that
+//   FileDigestKey=         32 hex digits, the 16 key bytes
+// Any entry may be missing. Unknown names make the file invalid, so that
 // a misspelt key cannot silently leave the built-in value in force. Call it
 // before any thread starts decoding.
 FormatKeysLoad LoadFormatKeyOverrides(const std::filesystem::path& file);

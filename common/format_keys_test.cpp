@@ -68,6 +68,23 @@ TEST_F(FormatKeysTest, ValidFileReplacesItsEntriesOnly)
     EXPECT_EQ(CurrentFormatKeys().pageTextSchedule[0], 0x0101); // kept from before
 }
 
+TEST_F(FormatKeysTest, FileDigestKeyCanBeReplaced)
+{
+    auto path = WriteFile("FileDigestKey=000102030405060708090A0B0C0D0E0F\n");
+    EXPECT_EQ(LoadFormatKeyOverrides(path), FormatKeysLoad::Loaded);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(CurrentFormatKeys().fileDigestKey[i], i);
+    EXPECT_EQ(CurrentFormatKeys().pageImageSubstitution, DefaultFormatKeys().pageImageSubstitution);
+
+    for (const char* bad : { "FileDigestKey=000102030405060708090A0B0C0D0E\n",     // 15 bytes
+             "FileDigestKey=000102030405060708090A0B0C0D0E0F10\n",                // 17 bytes
+             "FileDigestKey=000102030405060708090A0B0C0D0EZZ\n" }) {              // not hex
+        ResetFormatKeys();
+        EXPECT_EQ(LoadFormatKeyOverrides(WriteFile(bad)), FormatKeysLoad::Invalid) << bad;
+        EXPECT_EQ(CurrentFormatKeys().fileDigestKey, DefaultFormatKeys().fileDigestKey) << bad;
+    }
+}
+
 TEST_F(FormatKeysTest, MalformedFilesChangeNothing)
 {
     std::string notPermutation = IdentityHex();
