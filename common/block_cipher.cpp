@@ -1,4 +1,5 @@
 #include "common/block_cipher.h"
+#include "common/little_endian.h"
 
 #include <cstring>
 #include <new>
@@ -7,19 +8,14 @@ namespace {
 
 void LoadBlock(uint32_t* words, const uint8_t* bytes)
 {
-    for (int w = 0; w < 2; ++w) {
-        const uint8_t* b = bytes + 4 * w;
-        words[w] = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16
-            | static_cast<uint32_t>(b[3]) << 24;
-    }
+    words[0] = LoadLe32(bytes);
+    words[1] = LoadLe32(bytes + 4);
 }
 
 void StoreBlock(uint8_t* bytes, const uint32_t* words)
 {
-    for (int w = 0; w < 2; ++w) {
-        for (int i = 0; i < 4; ++i)
-            bytes[4 * w + i] = static_cast<uint8_t>(words[w] >> (8 * i));
-    }
+    StoreLe32(bytes, words[0]);
+    StoreLe32(bytes + 4, words[1]);
 }
 
 } // namespace

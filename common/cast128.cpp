@@ -1,5 +1,6 @@
 #include "common/cast128.h"
 #include "common/cast128_sboxes.h"
+#include "common/little_endian.h"
 
 #include <bit>
 #include <cstring>
@@ -130,11 +131,8 @@ int CCast128::SetKey(const uint8_t* key, const void* extra1, int extra2)
     // The key bytes as four little-endian words: the published x0..x3 are
     // key bytes 3, 2, 1, 0, and so on.
     State x;
-    for (int w = 0; w < 4; ++w) {
-        const uint8_t* b = key + 4 * w;
-        x.w[w] = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16
-            | static_cast<uint32_t>(b[3]) << 24;
-    }
+    for (int w = 0; w < 4; ++w)
+        x.w[w] = LoadLe32(key + 4 * w);
     SixteenSubkeys(m_Km, x);
     SixteenSubkeys(m_Kr, x);
     // The schedule's last state replaces the key in the work buffer.

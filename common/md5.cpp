@@ -1,4 +1,5 @@
 #include "common/md5.h"
+#include "common/little_endian.h"
 
 #include <bit>
 #include <cstring>
@@ -19,18 +20,6 @@ constexpr uint32_t kT[64] = {
 
 // Shift amounts of the four steps of each round.
 constexpr int kShifts[4][4] = { { 7, 12, 17, 22 }, { 5, 9, 14, 20 }, { 4, 11, 16, 23 }, { 6, 10, 15, 21 } };
-
-uint32_t LoadLittleEndian(const uint8_t* b)
-{
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16
-        | static_cast<uint32_t>(b[3]) << 24;
-}
-
-void StoreLittleEndian(uint8_t* b, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        b[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 } // namespace
 
@@ -69,8 +58,8 @@ void Md5Update(Md5Context& context, const uint8_t* data, uint32_t length)
 void Md5Final(uint8_t digest[16], Md5Context& context)
 {
     uint8_t bits[8];
-    StoreLittleEndian(bits, context.count[0]);
-    StoreLittleEndian(bits + 4, context.count[1]);
+    StoreLe32(bits, context.count[0]);
+    StoreLe32(bits + 4, context.count[1]);
 
     // 0x80, then zeros up to 56 bytes modulo 64, then the bit count.
     static const uint8_t kPadding[64] = { 0x80 };
@@ -80,7 +69,7 @@ void Md5Final(uint8_t digest[16], Md5Context& context)
     Md5Update(context, bits, 8);
 
     for (int w = 0; w < 4; ++w)
-        StoreLittleEndian(digest + 4 * w, context.state[w]);
+        StoreLe32(digest + 4 * w, context.state[w]);
     std::memset(&context, 0, sizeof context);
 }
 
@@ -88,7 +77,7 @@ void Md5Transform(uint32_t state[4], const uint8_t block[64])
 {
     uint32_t x[16];
     for (int i = 0; i < 16; ++i)
-        x[i] = LoadLittleEndian(block + 4 * i);
+        x[i] = LoadLe32(block + 4 * i);
 
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     for (int step = 0; step < 64; ++step) {

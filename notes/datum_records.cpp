@@ -1,19 +1,22 @@
 #include "notes/datum_records.h"
 
+#include "common/little_endian.h"
+
 #include <limits>
 
 namespace {
 
 void PutUint32(std::vector<uint8_t>& out, uint32_t value)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<uint8_t>(value >> shift));
+    uint8_t bytes[4];
+    StoreLe32(bytes, value);
+    out.insert(out.end(), bytes, bytes + 4);
 }
 
+// The caller has checked that four bytes lie at `at`.
 uint32_t GetUint32(std::span<const uint8_t> bytes, size_t at)
 {
-    return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8
-        | static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+    return LoadLe32(bytes.data() + at);
 }
 
 constexpr size_t kChildHeadBytes = 8;
