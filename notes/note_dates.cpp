@@ -52,7 +52,7 @@ std::u16string ModifyTimeDisplayText(std::string_view stored)
     return display;
 }
 
-std::u16string TodayDisplayText(const NoteDateTime& today, unsigned codePage)
+std::u16string TodayDisplayText(const NoteDateTime& today, int codePage)
 {
     if (codePage == 936 || codePage == 950)
         return Decimal(today.year) + u"年" + Decimal(today.month) + u"月" + Decimal(today.day) + u"日";

@@ -33,4 +33,4 @@ std::u16string ModifyTimeDisplayText(std::string_view stored);
 // Today's date as a new note shows it: with the code page 936 or 950
 // year + "年" + month + "月" + day + "日", with any other code page
 // year + "/" + month + "/" + day + "/" (a slash after the day too).
-std::u16string TodayDisplayText(const NoteDateTime& today, unsigned codePage);
+std::u16string TodayDisplayText(const NoteDateTime& today, int codePage);
