@@ -1,5 +1,8 @@
 #include "platform/handles/handle_registry.h"
 
+#include "platform/text/decimal.h"
+
+#include <climits>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -117,17 +120,10 @@ bool ReleaseHandle(HandleToken token, HandleType expected) { return Table().Rele
 
 std::optional<HandleToken> ParseHandleToken(std::string_view text)
 {
-    if (text.empty() || text.size() > 10)
+    std::optional<uint32_t> value = ParsePlainDecimal(text, INT32_MAX);
+    if (!value || *value == 0)
         return std::nullopt;
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value == 0 || value > INT32_MAX)
-        return std::nullopt;
-    return static_cast<HandleToken>(value);
+    return static_cast<HandleToken>(*value);
 }
 
 } // namespace plat

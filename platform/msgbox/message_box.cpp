@@ -1,8 +1,10 @@
 #include "platform/msgbox/message_box.h"
 
 #include "platform/text/ascii_case.h"
+#include "platform/text/decimal.h"
 #include "platform/text/utf_conversion.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -46,15 +48,9 @@ std::optional<int32_t> ParseAnswer(std::string_view word)
     for (const auto& entry : names)
         if (EqualsAsciiNoCase(word, entry.name))
             return entry.answer;
-    if (word.empty() || word.size() > 9)
-        return std::nullopt;
-    int32_t value = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    if (std::optional<uint32_t> number = ParsePlainDecimal(word, INT32_MAX))
+        return static_cast<int32_t>(*number);
+    return std::nullopt;
 }
 
 std::string_view Trimmed(std::string_view line)

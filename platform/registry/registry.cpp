@@ -128,6 +128,20 @@ RegStatus ReadKey(RegistryState& state, const OpenKey& key, const RegNode** node
     return *node ? RegStatus::Success : RegStatus::KeyDeleted;
 }
 
+// Runs read on the tree node of an open key, under the store's lock.
+template<typename Read>
+RegStatus ReadOpenKey(HKEY key, Read read)
+{
+    RegistryState& state = State();
+    Lock lock(state.mutex);
+    std::optional<OpenKey> open = FindKey(state, key);
+    if (!open)
+        return RegStatus::InvalidHandle;
+    const RegNode* node = nullptr;
+    RegStatus status = ReadKey(state, *open, &node);
+    return status == RegStatus::Success ? read(*node) : status;
+}
+
 // Changes the key that an open key names, under the hive's file lock.
 template<typename Change>
 RegStatus ModifyKey(RegistryState& state, const OpenKey& key, Change change)
@@ -253,28 +267,20 @@ RegStatus RegQueryValueEx(HKEY key, std::string_view name, uint32_t* type, void*
 {
     if (data && !size)
         return RegStatus::InvalidParameter;
-    RegistryState& state = State();
-    Lock lock(state.mutex);
-    std::optional<OpenKey> open = FindKey(state, key);
-    if (!open)
-        return RegStatus::InvalidHandle;
-    const RegNode* node = nullptr;
-    RegStatus status = ReadKey(state, *open, &node);
-    if (status != RegStatus::Success)
-        return status;
-    const RegValue* value = FindValue(*node, name);
-    if (!value)
-        return RegStatus::NotFound;
-
-    const uint32_t value_size = static_cast<uint32_t>(value->data.size());
-    const bool fits = !data || value_size <= *size;
-    if (type)
-        *type = value->type;
-    if (fits && data)
-        std::memcpy(data, value->data.data(), value_size);
-    if (size)
-        *size = value_size;
-    return fits ? RegStatus::Success : RegStatus::MoreData;
+    return ReadOpenKey(key, [&](const RegNode& node) {
+        const RegValue* value = FindValue(node, name);
+        if (!value)
+            return RegStatus::NotFound;
+        const uint32_t value_size = static_cast<uint32_t>(value->data.size());
+        const bool fits = !data || value_size <= *size;
+        if (type)
+            *type = value->type;
+        if (fits && data)
+            std::memcpy(data, value->data.data(), value_size);
+        if (size)
+            *size = value_size;
+        return fits ? RegStatus::Success : RegStatus::MoreData;
+    });
 }
 
 RegStatus RegSetValueEx(HKEY key, std::string_view name, uint32_t type, const void* data, uint32_t size)
@@ -326,40 +332,26 @@ RegStatus RegDeleteTree(HKEY key, std::string_view path) { return DeleteSubkey(k
 
 RegStatus RegEnumKeyEx(HKEY key, uint32_t index, std::string* name)
 {
-    RegistryState& state = State();
-    Lock lock(state.mutex);
-    std::optional<OpenKey> open = FindKey(state, key);
-    if (!open)
-        return RegStatus::InvalidHandle;
-    const RegNode* node = nullptr;
-    RegStatus status = ReadKey(state, *open, &node);
-    if (status != RegStatus::Success)
-        return status;
-    if (index >= node->subkeys.size())
-        return RegStatus::NoMoreItems;
-    if (name)
-        *name = node->subkeys[index].name;
-    return RegStatus::Success;
+    return ReadOpenKey(key, [&](const RegNode& node) {
+        if (index >= node.subkeys.size())
+            return RegStatus::NoMoreItems;
+        if (name)
+            *name = node.subkeys[index].name;
+        return RegStatus::Success;
+    });
 }
 
 RegStatus RegEnumValue(HKEY key, uint32_t index, std::string* name, uint32_t* type)
 {
-    RegistryState& state = State();
-    Lock lock(state.mutex);
-    std::optional<OpenKey> open = FindKey(state, key);
-    if (!open)
-        return RegStatus::InvalidHandle;
-    const RegNode* node = nullptr;
-    RegStatus status = ReadKey(state, *open, &node);
-    if (status != RegStatus::Success)
-        return status;
-    if (index >= node->values.size())
-        return RegStatus::NoMoreItems;
-    if (name)
-        *name = node->values[index].name;
-    if (type)
-        *type = node->values[index].type;
-    return RegStatus::Success;
+    return ReadOpenKey(key, [&](const RegNode& node) {
+        if (index >= node.values.size())
+            return RegStatus::NoMoreItems;
+        if (name)
+            *name = node.values[index].name;
+        if (type)
+            *type = node.values[index].type;
+        return RegStatus::Success;
+    });
 }
 
 void SetRegistryReadOnly(bool read_only) { State().read_only = read_only; }
