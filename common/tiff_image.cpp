@@ -1,13 +1,12 @@
 #include "common/tiff_image.h"
 
+#include "common/file_bytes.h"
 #include "common/group4_decoder.h"
 #include "common/page_image_substitution.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <new>
-#include <system_error>
 
 namespace {
 
@@ -69,17 +68,11 @@ bool CTiffImage::ParseSubstitutedCopy(const uint8_t* bytes, size_t count)
 bool CTiffImage::LoadFile(const std::filesystem::path& path)
 {
     Release();
-    m_failure = TiffFailure::Unreadable;
-    std::error_code error;
-    std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxTiffFileBytes)
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, kMaxTiffFileBytes, bytes)) {
+        m_failure = TiffFailure::Unreadable;
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-        return false;
+    }
     return Parse(bytes.data(), bytes.size());
 }
 
