@@ -1,5 +1,6 @@
 #include "common/tiff_image.h"
 
+#include "tools/fixtures/byte_mutator.h"
 #include "tools/fixtures/tiff_writer.h"
 
 #include <gtest/gtest.h>
@@ -25,41 +26,6 @@ BilevelImage Seed(int width, int height, unsigned seed)
     return image;
 }
 
-// One random change: flip a bit, set a byte, overwrite a 16- or 32-bit
-// number with a boundary value (sizes, counts and offsets live there), cut
-// the file, or insert bytes.
-void Mutate(std::vector<uint8_t>& file, std::mt19937& random)
-{
-    static const uint32_t kValues[] = { 0, 1, 2, 3, 4, 7, 8, 255, 256, 0x7FFF, 0xFFFF, 0x10000, 16384, 16385, 0x7FFFFFFF, 0xFFFFFFFF };
-    if (file.empty()) {
-        file.push_back(static_cast<uint8_t>(random()));
-        return;
-    }
-    size_t at = random() % file.size();
-    switch (random() % 6) {
-    case 0:
-        file[at] ^= static_cast<uint8_t>(1u << (random() % 8));
-        break;
-    case 1:
-        file[at] = static_cast<uint8_t>(random());
-        break;
-    case 2:
-    case 3: {
-        uint32_t value = kValues[random() % std::size(kValues)];
-        size_t width = random() % 2 ? 2 : 4;
-        for (size_t i = 0; i < width && at + i < file.size(); ++i)
-            file[at + i] = static_cast<uint8_t>(value >> (8 * (random() % 2 ? i : width - 1 - i)));
-        break;
-    }
-    case 4:
-        file.resize(at);
-        break;
-    case 5:
-        file.insert(file.begin() + static_cast<std::ptrdiff_t>(at), random() % 8, static_cast<uint8_t>(random()));
-        break;
-    }
-}
-
 TEST(TiffImageFuzzSmoke, MutatedFilesNeverBreakTheReader)
 {
     const std::vector<std::vector<uint8_t>> seeds = {
@@ -77,7 +43,7 @@ TEST(TiffImageFuzzSmoke, MutatedFilesNeverBreakTheReader)
         std::vector<uint8_t> file = seeds[random() % seeds.size()];
         int mutations = 1 + static_cast<int>(random() % 4);
         for (int m = 0; m < mutations; ++m)
-            Mutate(file, random);
+            MutateBytes(file, random);
         CTiffImage tiff;
         if (tiff.Parse(file.data(), file.size())) {
             ++accepted;

@@ -473,6 +473,19 @@ TEST(TiffFiles, UncompressedRowsKeepTheFileBitSense)
     }
 }
 
+TEST(TiffFiles, UncompressedFixturesAreValidForLibtiff)
+{
+    // libtiff applies the fill order to uncompressed rows, not the
+    // photometric sense; its rows come back inverted (see the reader).
+    const BilevelImage image = MakePattern(Pattern::Random, 37, 11);
+    for (const WriteVariant& variant : kVariants) {
+        SCOPED_TRACE(variant.name);
+        std::optional<BilevelImage> read = ReadBilevelWithLibtiff(WriteUncompressedTiff(image, variant.options));
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(*read == (variant.options.photometric == 0 ? image : Inverted(image)));
+    }
+}
+
 TEST(TiffFiles, FailedParseDropsTheEarlierImage)
 {
     std::vector<uint8_t> good = WriteGroup4Tiff(SmallImage());
