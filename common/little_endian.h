@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+inline uint16_t LoadLe16(const uint8_t* bytes)
+{
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
 inline uint32_t LoadLe32(const uint8_t* bytes)
 {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8

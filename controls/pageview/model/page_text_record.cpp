@@ -1,19 +1,11 @@
 #include "controls/pageview/model/page_text_record.h"
 
+#include "common/little_endian.h"
+
 #include <algorithm>
 #include <optional>
 
 namespace {
-
-uint16_t U16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-uint32_t U32(const uint8_t* p)
-{
-    return uint32_t { p[0] } | uint32_t { p[1] } << 8 | uint32_t { p[2] } << 16 | uint32_t { p[3] } << 24;
-}
 
 constexpr size_t kBlockHeaderBytes = 8;
 constexpr size_t kRunHeaderBytes = 16;
@@ -22,15 +14,15 @@ constexpr size_t kGlyphHeaderBytes = 16;
 PageTextHeader ReadHeader(const uint8_t* p)
 {
     PageTextHeader h;
-    h.layoutWord = U32(p);
-    h.blockBytes = U32(p + 4);
-    h.columns = U16(p + 8);
-    h.rows = U16(p + 10);
-    h.reserved = U32(p + 12);
-    h.raisedTopRow = U32(p + 16);
-    h.sideWord = U32(p + 20);
-    h.mainBase = U32(p + 24);
-    h.smallBase = U32(p + 28);
+    h.layoutWord = LoadLe32(p);
+    h.blockBytes = LoadLe32(p + 4);
+    h.columns = LoadLe16(p + 8);
+    h.rows = LoadLe16(p + 10);
+    h.reserved = LoadLe32(p + 12);
+    h.raisedTopRow = LoadLe32(p + 16);
+    h.sideWord = LoadLe32(p + 20);
+    h.mainBase = LoadLe32(p + 24);
+    h.smallBase = LoadLe32(p + 28);
     return h;
 }
 
@@ -67,8 +59,8 @@ public:
         while (at < count) {
             if (count - at < kBlockHeaderBytes)
                 return PageTextStatus::BlockPastEnd;
-            uint32_t type = U32(bytes + at);
-            uint32_t length = U32(bytes + at + 4);
+            uint32_t type = LoadLe32(bytes + at);
+            uint32_t length = LoadLe32(bytes + at + 4);
             const size_t payload = at + kBlockHeaderBytes;
             if (length > count - payload)
                 return PageTextStatus::BlockPastEnd;
@@ -102,10 +94,10 @@ private:
             if (size - at < kRunHeaderBytes)
                 return PageTextStatus::EntryPastBlock;
             const uint8_t* run = p + at;
-            const uint32_t column = U32(run);
-            const uint32_t firstRow = U32(run + 4);
-            const uint32_t length = U32(run + 8);
-            const uint32_t flags = U32(run + 12);
+            const uint32_t column = LoadLe32(run);
+            const uint32_t firstRow = LoadLe32(run + 4);
+            const uint32_t length = LoadLe32(run + 8);
+            const uint32_t flags = LoadLe32(run + 12);
             if (uint64_t { length } * 2 > size - at - kRunHeaderBytes)
                 return PageTextStatus::EntryPastBlock;
             const uint8_t* units = run + kRunHeaderBytes;
@@ -140,7 +132,7 @@ private:
             out.runFlags = flags;
             bool placeable = kind.has_value() && InGrid(column, firstRow);
             for (uint32_t i = 0; i < length; ++i) {
-                char16_t unit = static_cast<char16_t>(U16(units + 2 * i));
+                char16_t unit = static_cast<char16_t>(LoadLe16(units + 2 * i));
                 if (unit == kPlaceholder)
                     continue;
                 // A run that cannot be shown still uses its running numbers,
@@ -176,12 +168,12 @@ private:
             if (size - at < kGlyphHeaderBytes)
                 return PageTextStatus::EntryPastBlock;
             const uint8_t* entry = p + at;
-            const uint16_t firstColumn = U16(entry);
-            const uint16_t rowA = U16(entry + 2);
-            const uint16_t lastColumn = U16(entry + 4);
-            const uint16_t rowB = U16(entry + 6);
-            const uint16_t cellPart = U16(entry + 8);
-            const uint32_t imageBytes = U32(entry + 12);
+            const uint16_t firstColumn = LoadLe16(entry);
+            const uint16_t rowA = LoadLe16(entry + 2);
+            const uint16_t lastColumn = LoadLe16(entry + 4);
+            const uint16_t rowB = LoadLe16(entry + 6);
+            const uint16_t cellPart = LoadLe16(entry + 8);
+            const uint32_t imageBytes = LoadLe32(entry + 12);
             if (imageBytes > size - at - kGlyphHeaderBytes)
                 return PageTextStatus::EntryPastBlock;
             const uint8_t* image = entry + kGlyphHeaderBytes;
