@@ -5,6 +5,7 @@
 
 #include "common/file_bytes.h"
 #include "controls/pageview/model/page_text_record.h"
+#include "platform/text/utf_conversion.h"
 
 #include <cstdio>
 #include <string>
@@ -14,25 +15,6 @@ namespace {
 // Records come off the wire bounded by the page-text decoder; this is far
 // above any page.
 constexpr std::uintmax_t kMaxRecordFileBytes = 64u << 20;
-
-std::string Utf8(char16_t unit)
-{
-    std::string out;
-    uint32_t c = unit;
-    if (c >= 0xD800 && c <= 0xDFFF)
-        c = 0xFFFD; // a lone half of a surrogate pair
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
 
 const char* KindText(PageCharKind kind)
 {
@@ -92,9 +74,11 @@ int RunDumpRecord(const std::vector<std::string>& args)
         const PageTextRun& run = record.runs[i];
         std::printf("run %zu: column %d, first row %d, flags 0x%X, %s, %zu characters\n", i, run.column, run.firstRow,
                     run.runFlags, KindText(run.kind), run.chars.size());
-        for (const PageTextChar& c : run.chars)
-            std::printf("  row %3d  #%-6d %s (U+%04X)\n", c.row, c.runningNumber, Utf8(c.character).c_str(),
+        for (const PageTextChar& c : run.chars) {
+            std::string text = plat::Utf16ToUtf8(std::u16string_view(&c.character, 1));
+            std::printf("  row %3d  #%-6d %s (U+%04X)\n", c.row, c.runningNumber, text.c_str(),
                         static_cast<unsigned>(c.character));
+        }
     }
     for (size_t i = 0; i < record.glyphs.size(); ++i) {
         const PageTextGlyph& g = record.glyphs[i];
