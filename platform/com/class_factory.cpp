@@ -1,0 +1,7 @@
+#include "platform/com/class_factory.h"
+
+namespace plat {
+
+IClassFactory::~IClassFactory() = default;
+
+} // namespace plat
