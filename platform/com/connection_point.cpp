@@ -72,27 +72,33 @@ ConnectionPoint* IConnectionPointContainer::FindConnectionPoint(const Guid& iid)
     return nullptr;
 }
 
-HRESULT ConnectEvents(const DispatchPtr& object, const Guid& iid, DispatchPtr sink, uint32_t& cookie)
+namespace {
+
+HRESULT FindPoint(const DispatchPtr& object, const Guid& iid, ConnectionPoint*& point)
 {
-    cookie = 0;
+    point = nullptr;
     auto container = std::dynamic_pointer_cast<IConnectionPointContainer>(object);
     if (!container)
         return E_NOINTERFACE;
-    ConnectionPoint* point = container->FindConnectionPoint(iid);
-    if (!point)
-        return CONNECT_E_NOCONNECTION;
-    return point->Advise(std::move(sink), cookie);
+    point = container->FindConnectionPoint(iid);
+    return point ? S_OK : CONNECT_E_NOCONNECTION;
+}
+
+} // namespace
+
+HRESULT ConnectEvents(const DispatchPtr& object, const Guid& iid, DispatchPtr sink, uint32_t& cookie)
+{
+    cookie = 0;
+    ConnectionPoint* point = nullptr;
+    HRESULT hr = FindPoint(object, iid, point);
+    return Failed(hr) ? hr : point->Advise(std::move(sink), cookie);
 }
 
 HRESULT DisconnectEvents(const DispatchPtr& object, const Guid& iid, uint32_t cookie)
 {
-    auto container = std::dynamic_pointer_cast<IConnectionPointContainer>(object);
-    if (!container)
-        return E_NOINTERFACE;
-    ConnectionPoint* point = container->FindConnectionPoint(iid);
-    if (!point)
-        return CONNECT_E_NOCONNECTION;
-    return point->Unadvise(cookie);
+    ConnectionPoint* point = nullptr;
+    HRESULT hr = FindPoint(object, iid, point);
+    return Failed(hr) ? hr : point->Unadvise(cookie);
 }
 
 } // namespace plat

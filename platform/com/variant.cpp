@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace plat {
 
@@ -189,33 +191,18 @@ HRESULT ToText(const Variant& source, Bstr& out)
 
 } // namespace
 
-Variant Variant::Null()
+template<typename Target>
+Variant Variant::Holding(Target value)
 {
     Variant v;
-    v.m_value = NullTag{};
+    v.m_value = value;
     return v;
 }
 
-Variant Variant::ByRef(int32_t* target)
-{
-    Variant v;
-    v.m_value = target;
-    return v;
-}
-
-Variant Variant::ByRef(VARIANT_BOOL* target)
-{
-    Variant v;
-    v.m_value = target;
-    return v;
-}
-
-Variant Variant::ByRef(Variant* target)
-{
-    Variant v;
-    v.m_value = target;
-    return v;
-}
+Variant Variant::Null() { return Holding(NullTag{}); }
+Variant Variant::ByRef(int32_t* target) { return Holding(target); }
+Variant Variant::ByRef(VARIANT_BOOL* target) { return Holding(target); }
+Variant Variant::ByRef(Variant* target) { return Holding(target); }
 
 VARTYPE Variant::Vt() const
 {
@@ -234,53 +221,27 @@ const Bstr& Variant::BstrValue() const
     return value ? *value : empty;
 }
 
-std::optional<int16_t> Variant::ToI2() const
+namespace {
+
+// The source converted to vt and read with the exact reader for it.
+template<typename Reader>
+auto Converted(const Variant& source, VARTYPE vt, Reader read)
+    -> std::optional<std::remove_cvref_t<decltype((std::declval<Variant>().*read)())>>
 {
     Variant converted;
-    if (Failed(VariantChangeType(converted, *this, VT_I2)))
+    if (Failed(VariantChangeType(converted, source, vt)))
         return std::nullopt;
-    return converted.I2();
+    return (converted.*read)();
 }
 
-std::optional<int32_t> Variant::ToI4() const
-{
-    Variant converted;
-    if (Failed(VariantChangeType(converted, *this, VT_I4)))
-        return std::nullopt;
-    return converted.I4();
-}
+} // namespace
 
-std::optional<uint32_t> Variant::ToUI4() const
-{
-    Variant converted;
-    if (Failed(VariantChangeType(converted, *this, VT_UI4)))
-        return std::nullopt;
-    return converted.UI4();
-}
-
-std::optional<double> Variant::ToR8() const
-{
-    Variant converted;
-    if (Failed(VariantChangeType(converted, *this, VT_R8)))
-        return std::nullopt;
-    return converted.R8();
-}
-
-std::optional<bool> Variant::ToBool() const
-{
-    Variant converted;
-    if (Failed(VariantChangeType(converted, *this, VT_BOOL)))
-        return std::nullopt;
-    return converted.Bool();
-}
-
-std::optional<Bstr> Variant::ToBstr() const
-{
-    Variant converted;
-    if (Failed(VariantChangeType(converted, *this, VT_BSTR)))
-        return std::nullopt;
-    return converted.BstrValue();
-}
+std::optional<int16_t> Variant::ToI2() const { return Converted(*this, VT_I2, &Variant::I2); }
+std::optional<int32_t> Variant::ToI4() const { return Converted(*this, VT_I4, &Variant::I4); }
+std::optional<uint32_t> Variant::ToUI4() const { return Converted(*this, VT_UI4, &Variant::UI4); }
+std::optional<double> Variant::ToR8() const { return Converted(*this, VT_R8, &Variant::R8); }
+std::optional<bool> Variant::ToBool() const { return Converted(*this, VT_BOOL, &Variant::Bool); }
+std::optional<Bstr> Variant::ToBstr() const { return Converted(*this, VT_BSTR, &Variant::BstrValue); }
 
 HRESULT Variant::Assign(const Variant& value) const
 {

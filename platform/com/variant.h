@@ -102,6 +102,9 @@ private:
     using Storage = std::variant<std::monostate, NullTag, int16_t, int32_t, uint32_t, double,
         VARIANT_BOOL, Bstr, DispatchPtr, int32_t*, VARIANT_BOOL*, Variant*>;
 
+    template<typename Target>
+    static Variant Holding(Target value);
+
     template<typename T>
     T Get() const
     {

@@ -125,10 +125,15 @@ bool ClassKeyExists(const std::string& path)
     return true;
 }
 
+// The ASCII text of a key path.
+std::string Narrow(std::u16string_view text)
+{
+    return std::string(text.begin(), text.end());
+}
+
 std::string ClassKey(const plat::Guid& clsid)
 {
-    std::u16string text = clsid.ToString();
-    return "CLSID\\" + std::string(text.begin(), text.end());
+    return "CLSID\\" + Narrow(clsid.ToString());
 }
 
 // The host side of the test control's events: two of these are connected.
@@ -144,7 +149,7 @@ struct Host {
 
     void OnMoved(const plat::Bstr& caption, int32_t* first, int32_t* last)
     {
-        log->push_back(name + " Moved " + std::string(caption.View().begin(), caption.View().end()) + " "
+        log->push_back(name + " Moved " + Narrow(caption.View()) + " "
             + std::to_string(*first) + " " + std::to_string(*last));
         if (callBack) {
             // Calls back into the control from inside its event.
@@ -255,7 +260,7 @@ TEST(Registrar, RegistersAControlThatIsCreatedByClassCalledAndFiresEvents)
     EXPECT_FALSE(ClassKeyExists(ClassKey(dial::kClsid)));
     EXPECT_FALSE(ClassKeyExists("QvroTest.Dial"));
     EXPECT_FALSE(ClassKeyExists("QvroTest.Dial.1"));
-    EXPECT_FALSE(ClassKeyExists("TypeLib\\" + ClassKey(dial::kLibid).substr(6)));
+    EXPECT_FALSE(ClassKeyExists("TypeLib\\" + Narrow(dial::kLibid.ToString())));
     // The category stays for other members.
     EXPECT_TRUE(ClassKeyExists("Component Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}"));
     EXPECT_EQ(plat::CreateInstance(dial::kClsid, control), plat::REGDB_E_CLASSNOTREG);
