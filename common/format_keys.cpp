@@ -1,5 +1,6 @@
 #include "common/format_keys.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -43,7 +44,12 @@ constexpr std::array<uint8_t, 16> kFileDigestKey = {
     0xD4, 0x9E, 0x1C, 0xD6, 0x45, 0x4D, 0x70, 0xEA, 0xEC, 0x2C, 0x22, 0x1C, 0xAA, 0x9B, 0xF6, 0x9A,
 };
 
-const FormatKeys kDefaults { kPageTextSchedule, kPageImageSubstitution, kFileDigestKey };
+// Random words, drawn once, and rotations that are not whole bytes.
+constexpr std::array<uint32_t, 4> kVariantTableXor = { 0x4ADBFA87, 0xF260BC18, 0x8F0C5E42, 0xF875457A };
+constexpr std::array<uint8_t, 4> kVariantTableRotation = { 11, 13, 21, 17 };
+
+const FormatKeys kDefaults { kPageTextSchedule, kPageImageSubstitution, kFileDigestKey, kVariantTableXor,
+    kVariantTableRotation };
 
 FormatKeys& Current()
 {
@@ -145,6 +151,19 @@ FormatKeysLoad LoadFormatKeyOverrides(const std::filesystem::path& file)
             if (!bytes)
                 return FormatKeysLoad::Invalid;
             std::copy(bytes->begin(), bytes->end(), next.fileDigestKey.begin());
+        } else if (name == "VariantTableXor") {
+            auto bytes = ParseHex(value, 16);
+            if (!bytes)
+                return FormatKeysLoad::Invalid;
+            for (size_t i = 0; i < 4; ++i)
+                next.variantTableXor[i] = static_cast<uint32_t>((*bytes)[4 * i]) << 24
+                    | static_cast<uint32_t>((*bytes)[4 * i + 1]) << 16 | static_cast<uint32_t>((*bytes)[4 * i + 2]) << 8
+                    | (*bytes)[4 * i + 3];
+        } else if (name == "VariantTableRotation") {
+            auto bytes = ParseHex(value, 4);
+            if (!bytes || std::any_of(bytes->begin(), bytes->end(), [](uint8_t r) { return r >= 32; }))
+                return FormatKeysLoad::Invalid;
+            std::copy(bytes->begin(), bytes->end(), next.variantTableRotation.begin());
         } else {
             return FormatKeysLoad::Invalid;
         }

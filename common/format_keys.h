@@ -24,6 +24,13 @@ struct FormatKeys {
     // CAST-128 key of the file digest (CBC-MAC) that checks a data file is
     // untouched.
     std::array<uint8_t, 16> fileDigestKey;
+
+    // Scrambling of the character-variant table ("Database\HzTrans.txt"):
+    // the first word of each entry is descrambled in four steps, step i an
+    // exclusive-or with variantTableXor[i] followed by a left rotation of
+    // the 32-bit word by variantTableRotation[i] bits (0 to 31).
+    std::array<uint32_t, 4> variantTableXor;
+    std::array<uint8_t, 4> variantTableRotation;
 };
 
 // The built-in values.
@@ -44,6 +51,9 @@ enum class FormatKeysLoad {
 //   PageImageSubstitution= 512 hex digits, the 256 bytes as 2 digits each
 //                          (must be a permutation)
 //   FileDigestKey=         32 hex digits, the 16 key bytes
+//   VariantTableXor=       32 hex digits, the 4 words as 8 digits each
+//   VariantTableRotation=  8 hex digits, the 4 rotations as 2 digits each
+//                          (each below 32)
 // Any entry may be missing. Unknown names make the file invalid, so that
 // a misspelt key cannot silently leave the built-in value in force. Call it
 // before any thread starts decoding.

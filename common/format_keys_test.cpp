@@ -85,6 +85,26 @@ TEST_F(FormatKeysTest, FileDigestKeyCanBeReplaced)
     }
 }
 
+TEST_F(FormatKeysTest, VariantTableScramblingCanBeReplaced)
+{
+    auto path = WriteFile("VariantTableXor=0123456789ABCDEF00000001FFFFFFFF\r\nVariantTableRotation=00011F10\r\n");
+    EXPECT_EQ(LoadFormatKeyOverrides(path), FormatKeysLoad::Loaded);
+    const std::array<uint32_t, 4> words = { 0x01234567, 0x89ABCDEF, 0x00000001, 0xFFFFFFFF };
+    const std::array<uint8_t, 4> rotations = { 0, 1, 31, 16 };
+    EXPECT_EQ(CurrentFormatKeys().variantTableXor, words);
+    EXPECT_EQ(CurrentFormatKeys().variantTableRotation, rotations);
+    EXPECT_EQ(CurrentFormatKeys().fileDigestKey, DefaultFormatKeys().fileDigestKey);
+
+    for (const char* bad : { "VariantTableRotation=01020320\n",            // a rotation of 32
+             "VariantTableRotation=010203\n",                                // three rotations
+             "VariantTableXor=0123456789ABCDEF00000001FFFFFFF\n" }) {        // a digit short
+        ResetFormatKeys();
+        EXPECT_EQ(LoadFormatKeyOverrides(WriteFile(bad)), FormatKeysLoad::Invalid) << bad;
+        EXPECT_EQ(CurrentFormatKeys().variantTableXor, DefaultFormatKeys().variantTableXor) << bad;
+        EXPECT_EQ(CurrentFormatKeys().variantTableRotation, DefaultFormatKeys().variantTableRotation) << bad;
+    }
+}
+
 TEST_F(FormatKeysTest, MalformedFilesChangeNothing)
 {
     std::string notPermutation = IdentityHex();
