@@ -1,5 +1,7 @@
 #include "notes/note_dates.h"
 
+#include "platform/text/code_page.h"
+
 #include <algorithm>
 #include <ctime>
 
@@ -57,4 +59,9 @@ std::u16string TodayDisplayText(const NoteDateTime& today, int codePage)
     if (codePage == 936 || codePage == 950)
         return Decimal(today.year) + u"年" + Decimal(today.month) + u"月" + Decimal(today.day) + u"日";
     return Decimal(today.year) + u"/" + Decimal(today.month) + u"/" + Decimal(today.day) + u"/";
+}
+
+std::u16string TodayDisplayText(const NoteDateTime& today)
+{
+    return TodayDisplayText(today, plat::ActiveCodePage());
 }

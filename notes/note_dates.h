@@ -34,3 +34,6 @@ std::u16string ModifyTimeDisplayText(std::string_view stored);
 // year + "年" + month + "月" + day + "日", with any other code page
 // year + "/" + month + "/" + day + "/" (a slash after the day too).
 std::u16string TodayDisplayText(const NoteDateTime& today, int codePage);
+
+// The same under the active code page of the process.
+std::u16string TodayDisplayText(const NoteDateTime& today);

@@ -1,5 +1,7 @@
 #include "notes/note_dates.h"
 
+#include "platform/text/code_page.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,6 +58,16 @@ TEST(NoteDatesTest, TodayFollowsTheCodePage)
     EXPECT_EQ(TodayDisplayText(today, 1252), u"2003/7/5/");
     EXPECT_EQ(TodayDisplayText(today, 0), u"2003/7/5/");
     EXPECT_EQ(TodayDisplayText({ 2003, 12, 31 }, 950), u"2003年12月31日");
+}
+
+TEST(NoteDatesTest, TodayReadsTheActiveCodePage)
+{
+    const NoteDateTime today { 2003, 7, 5, 9, 3, 12 };
+    ASSERT_TRUE(plat::SetActiveCodePage(1252));
+    EXPECT_EQ(TodayDisplayText(today), u"2003/7/5/");
+    ASSERT_TRUE(plat::SetActiveCodePage(936));
+    EXPECT_EQ(TodayDisplayText(today), u"2003年7月5日");
+    plat::SetActiveCodePage(plat::kDefaultCodePage);
 }
 
 TEST(NoteDatesTest, LocalTimeIsACalendarMoment)
