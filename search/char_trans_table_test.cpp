@@ -1,6 +1,7 @@
 #include "search/char_trans_table.h"
 
 #include "common/format_keys.h"
+#include "tools/fixtures/byte_mutator.h"
 #include "tools/fixtures/temp_dir.h"
 #include "tools/fixtures/variant_table_writer.h"
 
@@ -12,6 +13,12 @@
 #include <random>
 
 namespace {
+
+void PutBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
 
 class CharTransTableTest : public ::testing::Test {
 protected:
@@ -27,8 +34,7 @@ protected:
     std::filesystem::path WriteBytes(const std::vector<uint8_t>& bytes)
     {
         std::filesystem::path path = m_dir.Path() / "raw.txt";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        PutBytes(path, bytes);
         return path;
     }
 
@@ -200,14 +206,14 @@ TEST_F(CharTransTableTest, UnreadableOrOversizedFilesFailAndKeepTheTable)
     EXPECT_EQ(table.GetEntryCount(), static_cast<int>(kTable.size()));
 }
 
-// Damaged tables (random bytes, flipped bits, cut lengths, unsorted
-// entries) must load and answer look-ups inside their arrays.
+// Damaged tables (random bytes, changed bits and numbers, cut or grown
+// lengths, unsorted entries) must load and answer look-ups inside their arrays.
 TEST(CharTransTableFuzzSmoke, MutatedTables)
 {
     TempDir dir;
     std::mt19937 random(2107);
     std::vector<uint8_t> valid = VariantTableBytes(kTable);
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 600; ++round) {
         std::vector<uint8_t> bytes;
         if (round % 3 == 0) {
             bytes.resize(random() % 400);
@@ -215,18 +221,16 @@ TEST(CharTransTableFuzzSmoke, MutatedTables)
                 b = static_cast<uint8_t>(random());
         } else {
             bytes = valid;
-            for (int flips = 1 + random() % 10; flips > 0; --flips)
-                bytes[random() % bytes.size()] ^= static_cast<uint8_t>(1 << (random() % 8));
-            bytes.resize(random() % (bytes.size() + 9), 0x5A);
+            for (int changes = 1 + random() % 6; changes > 0; --changes)
+                MutateBytes(bytes, random);
         }
         std::filesystem::path path = dir.Path() / "fuzz.txt";
-        std::ofstream(path, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        PutBytes(path, bytes);
 
         CCharTransTable table;
         ASSERT_EQ(table.Load(path), 1);
         ASSERT_EQ(table.GetEntryCount(), static_cast<int>(bytes.size() / kCharTransEntryBytes));
-        for (int look = 0; look < 50; ++look) {
+        for (int look = 0; look < 200; ++look) {
             int capacity = static_cast<int>(random() % 4);
             auto output = std::make_unique<char16_t[]>(static_cast<size_t>(std::max(capacity, 1)));
             char16_t character = look % 2 && table.GetEntryCount() > 0
