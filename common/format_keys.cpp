@@ -48,8 +48,13 @@ constexpr std::array<uint8_t, 16> kFileDigestKey = {
 constexpr std::array<uint32_t, 4> kVariantTableXor = { 0x4ADBFA87, 0xF260BC18, 0x8F0C5E42, 0xF875457A };
 constexpr std::array<uint8_t, 4> kVariantTableRotation = { 11, 13, 21, 17 };
 
+// Random bytes, drawn once.
+constexpr std::array<uint8_t, 16> kLogonKey = {
+    0x6A, 0x9E, 0x99, 0x7D, 0x26, 0xDD, 0xD5, 0x29, 0x69, 0xDE, 0x96, 0xF7, 0xF6, 0xE4, 0x08, 0x15,
+};
+
 const FormatKeys kDefaults { kPageTextSchedule, kPageImageSubstitution, kFileDigestKey, kVariantTableXor,
-    kVariantTableRotation };
+    kVariantTableRotation, kLogonKey };
 
 FormatKeys& Current()
 {
@@ -164,6 +169,11 @@ FormatKeysLoad LoadFormatKeyOverrides(const std::filesystem::path& file)
             if (!bytes || std::any_of(bytes->begin(), bytes->end(), [](uint8_t r) { return r >= 32; }))
                 return FormatKeysLoad::Invalid;
             std::copy(bytes->begin(), bytes->end(), next.variantTableRotation.begin());
+        } else if (name == "LogonKey") {
+            auto bytes = ParseHex(value, 16);
+            if (!bytes)
+                return FormatKeysLoad::Invalid;
+            std::copy(bytes->begin(), bytes->end(), next.logonKey.begin());
         } else {
             return FormatKeysLoad::Invalid;
         }

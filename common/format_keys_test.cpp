@@ -105,6 +105,23 @@ TEST_F(FormatKeysTest, VariantTableScramblingCanBeReplaced)
     }
 }
 
+TEST_F(FormatKeysTest, LogonKeyIsItsOwnEntry)
+{
+    EXPECT_NE(DefaultFormatKeys().logonKey, DefaultFormatKeys().fileDigestKey);
+    auto path = WriteFile("LogonKey=F0E1D2C3B4A5968778695A4B3C2D1E0F\r\n");
+    EXPECT_EQ(LoadFormatKeyOverrides(path), FormatKeysLoad::Loaded);
+    EXPECT_EQ(CurrentFormatKeys().logonKey[0], 0xF0);
+    EXPECT_EQ(CurrentFormatKeys().logonKey[15], 0x0F);
+    EXPECT_EQ(CurrentFormatKeys().fileDigestKey, DefaultFormatKeys().fileDigestKey);
+
+    // A bad logon key anywhere in the file leaves every value as it was.
+    ResetFormatKeys();
+    path = WriteFile("FileDigestKey=000102030405060708090A0B0C0D0E0F\nLogonKey=F0E1\n");
+    EXPECT_EQ(LoadFormatKeyOverrides(path), FormatKeysLoad::Invalid);
+    EXPECT_EQ(CurrentFormatKeys().logonKey, DefaultFormatKeys().logonKey);
+    EXPECT_EQ(CurrentFormatKeys().fileDigestKey, DefaultFormatKeys().fileDigestKey);
+}
+
 TEST_F(FormatKeysTest, MalformedFilesChangeNothing)
 {
     std::string notPermutation = IdentityHex();
