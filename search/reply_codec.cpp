@@ -58,10 +58,13 @@ int32_t Size(const Piece& piece)
     return static_cast<int32_t>(piece.size());
 }
 
-// The pieces match the plan of their header; otherwise the reply failed.
-bool Complete(const ChannelHeader& header, const std::vector<Piece>& pieces)
+// The status of a reply: the server's when it is not 0 (and nothing
+// follows), else StatusReplyFailed when the pieces do not match the header.
+int32_t ReplyStatus(const ChannelHeader& header, const std::vector<Piece>& pieces)
 {
-    return PiecesMatchPlan(PlanReplyPayload(header), pieces);
+    if (header.p1 != StatusSuccess)
+        return header.p1;
+    return PiecesMatchPlan(PlanReplyPayload(header), pieces) ? StatusSuccess : StatusReplyFailed;
 }
 
 Piece TimeBytes(const std::string& time)
@@ -257,16 +260,11 @@ std::optional<WireMessage> EncodeNoteItemsReply(const NoteItemsReply& reply)
 PageReply DecodePageReply(const ChannelHeader& header, std::vector<Piece> pieces)
 {
     PageReply reply;
-    reply.status = header.p1;
-    if (header.p1 != StatusSuccess) {
-        if (header.p1 == StatusPageOnOtherDisc)
-            reply.discNumber = header.p2;
+    reply.status = ReplyStatus(header, pieces);
+    if (header.p1 == StatusPageOnOtherDisc)
+        reply.discNumber = header.p2;
+    if (reply.status != StatusSuccess)
         return reply;
-    }
-    if (!Complete(header, pieces)) {
-        reply.status = StatusReplyFailed;
-        return reply;
-    }
     reply.pageNumber = header.p2;
     reply.navigationFlags = static_cast<uint32_t>(header.p3);
     reply.noteCount = header.p5;
@@ -291,13 +289,9 @@ PageReply DecodePageReply(const ChannelHeader& header, std::vector<Piece> pieces
 SearchReply DecodeSearchReply(const ChannelHeader& header, std::vector<Piece> pieces)
 {
     SearchReply reply;
-    reply.status = header.p1;
-    if (header.p1 != StatusSuccess)
+    reply.status = ReplyStatus(header, pieces);
+    if (reply.status != StatusSuccess)
         return reply;
-    if (!Complete(header, pieces)) {
-        reply.status = StatusReplyFailed;
-        return reply;
-    }
     reply.kindEcho = header.p2;
     reply.hitsOnPage = static_cast<int32_t>(HitsOnPage(header));
     reply.totalWord = header.p3 & 0xFFFFFF;
@@ -314,12 +308,8 @@ SearchReply DecodeSearchReply(const ChannelHeader& header, std::vector<Piece> pi
 DictionaryReply DecodeDictionaryReply(const ChannelHeader& header, std::vector<Piece> pieces)
 {
     DictionaryReply reply;
-    reply.status = header.p1;
-    if (header.p1 != StatusSuccess)
-        return reply;
-    if (!Complete(header, pieces))
-        reply.status = StatusReplyFailed;
-    else if (!pieces.empty())
+    reply.status = ReplyStatus(header, pieces);
+    if (reply.status == StatusSuccess && !pieces.empty())
         reply.entry = std::move(pieces[0]);
     return reply;
 }
@@ -332,13 +322,9 @@ StepReply ReadStepReply(const ChannelHeader& header)
 ValueBlocksReply DecodeValueBlocksReply(const ChannelHeader& header, std::vector<Piece> pieces)
 {
     ValueBlocksReply reply;
-    reply.status = header.p1;
-    if (header.p1 != StatusSuccess)
+    reply.status = ReplyStatus(header, pieces);
+    if (reply.status != StatusSuccess)
         return reply;
-    if (!Complete(header, pieces)) {
-        reply.status = StatusReplyFailed;
-        return reply;
-    }
     reply.value = header.p2;
     size_t next = 0;
     if (header.p3 > 0)
@@ -351,13 +337,9 @@ ValueBlocksReply DecodeValueBlocksReply(const ChannelHeader& header, std::vector
 NoteRecordReply DecodeNoteRecordReply(const ChannelHeader& header, std::vector<Piece> pieces)
 {
     NoteRecordReply reply;
-    reply.status = header.p1;
-    if (header.p1 != StatusSuccess)
+    reply.status = ReplyStatus(header, pieces);
+    if (reply.status != StatusSuccess)
         return reply;
-    if (!Complete(header, pieces)) {
-        reply.status = StatusReplyFailed;
-        return reply;
-    }
     DatumRecord& record = reply.record;
     record.PageID = header.p2;
     record.Position = header.p3;
@@ -373,22 +355,18 @@ NoteRecordReply DecodeNoteRecordReply(const ChannelHeader& header, std::vector<P
 NoteItemsReply DecodeNoteItemsReply(const ChannelHeader& header, std::vector<Piece> pieces)
 {
     NoteItemsReply reply;
-    reply.status = header.p1;
-    if (header.p1 != StatusSuccess)
+    reply.status = ReplyStatus(header, pieces);
+    if (reply.status != StatusSuccess)
         return reply;
-    std::optional<DatumItemList> list;
-    if (Complete(header, pieces)) {
-        try {
-            list = ReadDatumItems(pieces[0]);
-        } catch (const std::bad_alloc&) {
-            reply.status = StatusGeneralFailure;
-            return reply;
-        }
+    try {
+        std::optional<DatumItemList> list = ReadDatumItems(pieces[0]);
+        if (list)
+            reply.list = std::move(*list);
+        else
+            reply.status = StatusReplyFailed;
+    } catch (const std::bad_alloc&) {
+        reply.status = StatusGeneralFailure;
     }
-    if (!list)
-        reply.status = StatusReplyFailed;
-    else
-        reply.list = std::move(*list);
     return reply;
 }
 

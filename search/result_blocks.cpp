@@ -24,9 +24,22 @@ int32_t AddText(Piece& block2, const std::u16string& text)
     return offset;
 }
 
-bool HoldsEntries(int32_t hitsOnPage, std::span<const uint8_t> block1, size_t entryBytes)
+// The first hitsOnPage entries of block 1, each read by readEntry from its
+// offset; nothing when block 1 is too short or any entry cannot be read.
+template <typename Hit, typename ReadEntry>
+std::optional<std::vector<Hit>> ReadEntries(
+    int32_t hitsOnPage, std::span<const uint8_t> block1, size_t entryBytes, ReadEntry readEntry)
 {
-    return hitsOnPage >= 0 && block1.size() / entryBytes >= static_cast<size_t>(hitsOnPage);
+    if (hitsOnPage < 0 || block1.size() / entryBytes < static_cast<size_t>(hitsOnPage))
+        return std::nullopt;
+    std::vector<Hit> hits;
+    for (int32_t i = 0; i < hitsOnPage; ++i) {
+        std::optional<Hit> hit = readEntry(i * entryBytes);
+        if (!hit)
+            return std::nullopt;
+        hits.push_back(std::move(*hit));
+    }
+    return hits;
 }
 
 } // namespace
@@ -60,35 +73,25 @@ ResultBlocks WriteBookAuthorHits(std::span<const BookAuthorHit> hits)
 std::optional<std::vector<FullTextHit>> ReadFullTextHits(
     int32_t hitsOnPage, std::span<const uint8_t> block1, std::span<const uint8_t> block2)
 {
-    if (!HoldsEntries(hitsOnPage, block1, kFullTextEntryBytes))
-        return std::nullopt;
-    std::vector<FullTextHit> hits;
-    for (int32_t i = 0; i < hitsOnPage; ++i) {
-        size_t at = i * kFullTextEntryBytes;
+    return ReadEntries<FullTextHit>(hitsOnPage, block1, kFullTextEntryBytes, [&](size_t at) -> std::optional<FullTextHit> {
         std::optional<std::u16string> matched = WireTextAt(block2, LoadLe32(block1.data() + at + 16));
         std::optional<std::u16string> book = WireTextAt(block2, LoadLe32(block1.data() + at + 24));
         if (!matched || !book)
             return std::nullopt;
-        hits.push_back({ GetInt(block1, at), GetInt(block1, at + 8), std::move(*matched), GetInt(block1, at + 20),
-            std::move(*book) });
-    }
-    return hits;
+        return FullTextHit { GetInt(block1, at), GetInt(block1, at + 8), std::move(*matched), GetInt(block1, at + 20),
+            std::move(*book) };
+    });
 }
 
 std::optional<std::vector<BookAuthorHit>> ReadBookAuthorHits(
     int32_t hitsOnPage, std::span<const uint8_t> block1, std::span<const uint8_t> block2)
 {
-    if (!HoldsEntries(hitsOnPage, block1, kBookAuthorEntryBytes))
-        return std::nullopt;
-    std::vector<BookAuthorHit> hits;
-    for (int32_t i = 0; i < hitsOnPage; ++i) {
-        size_t at = i * kBookAuthorEntryBytes;
+    return ReadEntries<BookAuthorHit>(hitsOnPage, block1, kBookAuthorEntryBytes, [&](size_t at) -> std::optional<BookAuthorHit> {
         std::optional<std::u16string> text = WireTextAt(block2, LoadLe32(block1.data() + at + 8));
         if (!text)
             return std::nullopt;
-        hits.push_back({ GetInt(block1, at), GetInt(block1, at + 4), std::move(*text) });
-    }
-    return hits;
+        return BookAuthorHit { GetInt(block1, at), GetInt(block1, at + 4), std::move(*text) };
+    });
 }
 
 uint32_t MakeTotalWord(uint32_t totalHits)
