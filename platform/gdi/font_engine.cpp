@@ -319,8 +319,9 @@ std::shared_ptr<RealizedFont> FontEngine::Realize(const LogFont& lf)
         tm.tmDescent = height - tm.tmAscent;
     } else {
         ppem = -height;
+        int cell = int(std::lround((winAscent + winDescent) * ppem / upem));
         tm.tmAscent = int(std::lround(winAscent * ppem / upem));
-        tm.tmDescent = int(std::lround(winDescent * ppem / upem));
+        tm.tmDescent = cell - tm.tmAscent;
     }
     params.ppem26 = std::max<std::int64_t>(64, std::llround(ppem * 64));
     tm.tmHeight = tm.tmAscent + tm.tmDescent;

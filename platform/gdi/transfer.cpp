@@ -229,6 +229,7 @@ bool Transfer(const TransferTarget& t, int dx, int dy, int dw, int dh, const Tra
     if (spanFirst >= spanLast)
         return true;
     std::vector<std::uint32_t> row;
+    std::vector<std::uint8_t> bytes;
     if (xs.combines)
         row.resize(std::size_t(spanLast - spanFirst));
 
@@ -237,7 +238,18 @@ bool Transfer(const TransferTarget& t, int dx, int dy, int dw, int dh, const Tra
         if (ya >= yb)
             continue;
         int y = visible.top + j;
-        if (xs.combines) {
+        if (xs.combines && domain == Domain::Bit) {
+            // 1-bit rows combine a byte (eight pixels) at a time.
+            int b0 = spanFirst >> 3, b1 = (spanLast + 7) >> 3;
+            bytes.assign(src.Row(ya) + b0, src.Row(ya) + b1);
+            for (int r = ya + 1; r < yb; ++r) {
+                const std::uint8_t* more = src.Row(r) + b0;
+                for (int b = 0; b < b1 - b0; ++b)
+                    bytes[std::size_t(b)] = useAnd ? (bytes[std::size_t(b)] & more[b]) : (bytes[std::size_t(b)] | more[b]);
+            }
+            for (int c = spanFirst; c < spanLast; ++c)
+                row[std::size_t(c - spanFirst)] = (bytes[std::size_t((c >> 3) - b0)] >> (7 - (c & 7))) & 1;
+        } else if (xs.combines) {
             for (int c = spanFirst; c < spanLast; ++c) {
                 std::uint32_t s = ReadSample(src, domain, c, ya);
                 for (int r = ya + 1; r < yb; ++r)
