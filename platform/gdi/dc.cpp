@@ -6,6 +6,7 @@
 #include "platform/gdi/scan_coverage.h"
 #include "platform/gdi/screen.h"
 #include "platform/gdi/transfer.h"
+#include "platform/text/code_page_conversion.h"
 
 #include <algorithm>
 #include <vector>
@@ -509,6 +510,12 @@ bool DC::TextOut(int x, int y, std::u16string_view text)
         penX += g->advance;
     }
     return true;
+}
+
+bool DC::TextOut(int x, int y, std::string_view text)
+{
+    std::optional<std::u16string> wide = ActiveCodePageToUtf16(text, OnInvalid::Replace);
+    return wide && TextOut(x, y, std::u16string_view(*wide));
 }
 
 Size DC::GetTextExtent(std::u16string_view text) const

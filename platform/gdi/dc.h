@@ -144,6 +144,9 @@ public:
     // the text colour; in OPAQUE mode the cell is first filled with the
     // background colour.
     bool TextOut(int x, int y, std::u16string_view text);
+    // Narrow text in the active code page; bytes that are not valid in it
+    // draw as U+FFFD.
+    bool TextOut(int x, int y, std::string_view text);
     Size GetTextExtent(std::u16string_view text) const;
     bool GetTextMetrics(TextMetric* metrics) const;
     // The family the selected font draws with.

@@ -1,6 +1,8 @@
 #include "platform/gdi/font_engine.h"
 
 #include "platform/gdi/gdi_constants.h"
+#include "platform/text/ascii_case.h"
+#include "platform/text/utf_conversion.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -26,79 +28,6 @@ constexpr std::u16string_view kPageFontName = u"LW_CJK+";
 constexpr int kDefaultCellHeight = 16;
 constexpr int kMaxHeight = 4096;
 
-std::string ToUtf8(std::u16string_view text)
-{
-    std::string out;
-    for (char32_t c : DecodeUtf16(text)) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::u16string FromUtf8(const char* text)
-{
-    std::u16string out;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p) {
-        char32_t c;
-        int extra;
-        if (*p < 0x80) {
-            c = *p;
-            extra = 0;
-        } else if ((*p & 0xE0) == 0xC0) {
-            c = *p & 0x1F;
-            extra = 1;
-        } else if ((*p & 0xF0) == 0xE0) {
-            c = *p & 0x0F;
-            extra = 2;
-        } else {
-            c = *p & 0x07;
-            extra = 3;
-        }
-        ++p;
-        for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p)
-            c = (c << 6) | (*p & 0x3F);
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += char16_t(0xD800 + (c >> 10));
-            out += char16_t(0xDC00 + (c & 0x3FF));
-        } else {
-            out += char16_t(c);
-        }
-    }
-    return out;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 const char* LanguageFor(int charSet) { return charSet == GB2312_CHARSET ? "zh-cn" : "zh-tw"; }
 
 struct ResolvedFace {
@@ -120,7 +49,7 @@ std::optional<ResolvedFace> FromMatch(FcPattern* match)
     face.key.index = index;
     FcChar8* family = nullptr;
     if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
-        face.family = FromUtf8(reinterpret_cast<const char*>(family));
+        face.family = Utf8ToUtf16(reinterpret_cast<const char*>(family));
     double weight = FC_WEIGHT_REGULAR;
     FcPatternGetDouble(match, FC_WEIGHT, 0, &weight);
     face.weight = int(std::lround(FcWeightToOpenTypeDouble(weight)));
@@ -134,7 +63,7 @@ bool HasFamily(FcPattern* match, std::string_view wanted)
 {
     FcChar8* family = nullptr;
     for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
-        if (EqualsNoCase(reinterpret_cast<const char*>(family), wanted))
+        if (EqualsAsciiNoCase(reinterpret_cast<const char*>(family), wanted))
             return true;
     }
     return false;
@@ -205,8 +134,8 @@ struct FontEngine::Impl {
 
     std::optional<ResolvedFace> Resolve(const LogFont& lf, int weight, bool italic)
     {
-        std::string name = ToUtf8(lf.lfFaceName);
-        bool isPage = name.empty() || EqualsNoCase(name, ToUtf8(kPageFontName));
+        std::string name = Utf16ToUtf8(lf.lfFaceName);
+        bool isPage = name.empty() || EqualsAsciiNoCase(name, Utf16ToUtf8(kPageFontName));
         if (!isPage) {
             FcPattern* pattern = FcPatternCreate();
             FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
@@ -266,7 +195,7 @@ std::vector<std::u16string> FontEngine::Families(int charSet)
         for (int i = 0; i < set->nfont; ++i) {
             FcChar8* family = nullptr;
             if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family[0] != '@')
-                names.insert(FromUtf8(reinterpret_cast<const char*>(family)));
+                names.insert(Utf8ToUtf16(reinterpret_cast<const char*>(family)));
         }
         FcFontSetDestroy(set);
     }

@@ -4,6 +4,7 @@
 #include "platform/gdi/gdi_constants.h"
 #include "platform/gdi/png_writer.h"
 #include "platform/gdi/realized_font.h"
+#include "platform/text/code_page.h"
 #include "tools/fixtures/png_reader.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,16 @@ struct Paper {
     {
         Clear();
         dc->TextOut(2, 2, text);
+        return Ink();
+    }
+    std::vector<std::uint8_t> Draw(std::string_view narrow)
+    {
+        Clear();
+        dc->TextOut(2, 2, narrow);
+        return Ink();
+    }
+    std::vector<std::uint8_t> Ink() const
+    {
         std::vector<std::uint8_t> ink(std::size_t(w * h));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -211,6 +222,18 @@ TEST(TextTest, OpaqueTextFillsItsCellAndNothingButTheTwoColoursIsDrawn)
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 120; ++x)
             ASSERT_NE(dc->GetPixel(x, y), RGB(0, 0, 255));
+}
+
+TEST(TextTest, NarrowTextIsReadInTheActiveCodePage)
+{
+    Paper paper(60, 40);
+    std::vector<std::uint8_t> expected = paper.Draw(u"中文");
+    int saved = ActiveCodePage();
+    ASSERT_TRUE(SetActiveCodePage(950));
+    EXPECT_EQ(paper.Draw(std::string_view("\xA4\xA4\xA4\xE5")), expected); // Big5
+    ASSERT_TRUE(SetActiveCodePage(936));
+    EXPECT_EQ(paper.Draw(std::string_view("\xD6\xD0\xCE\xC4")), expected); // GBK
+    SetActiveCodePage(saved);
 }
 
 TEST(TextTest, TheDefaultFontOfADeviceContextDrawsCjk)
