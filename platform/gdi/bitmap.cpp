@@ -162,6 +162,21 @@ std::uint32_t BitmapSurface::ColorToValue(COLORREF color) const
     return best;
 }
 
+void BitmapSurface::ReadRowRgb(int y, std::vector<std::uint32_t>& out) const
+{
+    out.resize(std::size_t(m_width));
+    if (m_bpp == 32) {
+        const std::uint8_t* row = Row(y);
+        for (int x = 0; x < m_width; ++x)
+            out[std::size_t(x)] = std::uint32_t(row[4 * x + 2]) << 16 | std::uint32_t(row[4 * x + 1]) << 8 | row[4 * x];
+        return;
+    }
+    for (int x = 0; x < m_width; ++x) {
+        COLORREF c = ValueToColor(GetValue(x, y));
+        out[std::size_t(x)] = std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+    }
+}
+
 Size Bitmap::GetSize() const
 {
     if (!m_surface)

@@ -75,6 +75,8 @@ public:
     // pixel value nearest to a colour.
     COLORREF ValueToColor(std::uint32_t value) const;
     std::uint32_t ColorToValue(COLORREF color) const;
+    // The 0x00RRGGBB colours of row y, one per pixel.
+    void ReadRowRgb(int y, std::vector<std::uint32_t>& out) const;
     // All bits of a pixel value of this depth.
     std::uint32_t ValueMask() const;
 

@@ -3,6 +3,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_constants.h"
 #include "tools/fixtures/bmp_fixture.h"
+#include "tools/fixtures/byte_mutator.h"
 #include "tools/fixtures/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -170,24 +171,8 @@ TEST(BmpFileFuzzSmoke, MutatedFilesNeverCrashTheReader)
     for (int round = 0; round < 20000; ++round) {
         std::vector<std::uint8_t> bytes = seeds[std::size_t(round) % seeds.size()];
         int edits = 1 + int(rng() % 6);
-        for (int e = 0; e < edits; ++e) {
-            switch (rng() % 4) {
-            case 0:
-                bytes[rng() % bytes.size()] = std::uint8_t(rng());
-                break;
-            case 1: // the header fields are where sizes and offsets live
-                bytes[rng() % std::min<std::size_t>(bytes.size(), 54)] = std::uint8_t(rng());
-                break;
-            case 2:
-                bytes.resize(rng() % (bytes.size() + 1));
-                break;
-            default:
-                bytes.insert(bytes.begin() + std::ptrdiff_t(rng() % (bytes.size() + 1)), std::uint8_t(rng()));
-                break;
-            }
-            if (bytes.empty())
-                break;
-        }
+        for (int e = 0; e < edits && !bytes.empty(); ++e)
+            MutateBytes(bytes, rng);
         Bitmap b = DecodeBmp(bytes);
         if (b) {
             ++decoded;

@@ -15,22 +15,6 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-// The 0x00RRGGBB colour of every pixel of a row.
-void RowColors(const BitmapSurface& s, int y, std::vector<std::uint32_t>& out)
-{
-    out.resize(std::size_t(s.Width()));
-    if (s.BitsPerPixel() == 32) {
-        const std::uint8_t* row = s.Row(y);
-        for (int x = 0; x < s.Width(); ++x)
-            out[std::size_t(x)] = std::uint32_t(row[4 * x + 2]) << 16 | std::uint32_t(row[4 * x + 1]) << 8 | row[4 * x];
-        return;
-    }
-    for (int x = 0; x < s.Width(); ++x) {
-        COLORREF c = s.ValueToColor(s.GetValue(x, y));
-        out[std::size_t(x)] = std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
-    }
-}
-
 bool IsGray(std::uint32_t c) { return ((c >> 16) & 0xFF) == ((c >> 8) & 0xFF) && ((c >> 8) & 0xFF) == (c & 0xFF); }
 
 } // namespace
@@ -40,7 +24,7 @@ PngColors ClassifyPngColors(const BitmapSurface& s)
     PngColors kind = PngColors::BlackAndWhite;
     std::vector<std::uint32_t> row;
     for (int y = 0; y < s.Height(); ++y) {
-        RowColors(s, y, row);
+        s.ReadRowRgb(y, row);
         for (std::uint32_t c : row) {
             if (c == 0 || c == 0xFFFFFF)
                 continue;
@@ -81,7 +65,7 @@ bool WritePng(const std::filesystem::path& path, const BitmapSurface& s)
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     for (int y = 0; y < s.Height(); ++y) {
-        RowColors(s, y, colors);
+        s.ReadRowRgb(y, colors);
         switch (kind) {
         case PngColors::BlackAndWhite:
             line.assign(std::size_t((s.Width() + 7) / 8), 0);
