@@ -56,8 +56,9 @@ TEST(BmpFileTest, EveryDepthAndRowOrderLoadsToTheRightPixels)
                 EXPECT_TRUE(b.Surface()->IsDibSection());
                 for (int y = 0; y < 7; ++y)
                     for (int x = 0; x < 13; ++x) {
-                        if (bitCount <= 8)
+                        if (bitCount <= 8) {
                             ASSERT_EQ(b.Surface()->GetValue(x, y), f.pixels[std::size_t(y * 13 + x)]);
+                        }
                         ASSERT_EQ(b.Surface()->ValueToColor(b.Surface()->GetValue(x, y)), FixtureColor(f, x, y));
                     }
             }

@@ -206,11 +206,9 @@ TEST(TextTest, OpaqueTextFillsItsCellAndNothingButTheTwoColoursIsDrawn)
         for (int x = 0; x < 120; ++x) {
             COLORREF c = dc->GetPixel(x, y);
             bool inCell = x >= 5 && x < 5 + extent.cx && y >= 6 && y < 6 + extent.cy;
-            if (inCell)
-                ASSERT_TRUE(c == RGB(0, 0, 255) || c == RGB(250, 250, 100)) << x << "," << y;
+            COLORREF background = inCell ? RGB(0, 0, 255) : RGB(10, 20, 30);
+            ASSERT_TRUE(c == background || c == RGB(250, 250, 100)) << x << "," << y;
             ink += c == RGB(250, 250, 100);
-            if (!inCell)
-                ASSERT_TRUE(c == RGB(10, 20, 30) || c == RGB(250, 250, 100)) << x << "," << y;
         }
     }
     EXPECT_GT(ink, 50);
