@@ -1,28 +1,12 @@
 #include "platform/gdi/bmp_file.h"
 
+#include "platform/gdi/le_bytes.h"
+
 #include <fstream>
 
 namespace plat {
 
 namespace {
-
-std::uint32_t ReadU32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
-        | std::uint32_t(p[3]) << 24;
-}
-
-void PutU16(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    out.push_back(std::uint8_t(v));
-    out.push_back(std::uint8_t(v >> 8));
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
-}
 
 constexpr std::uint32_t kFileHeaderBytes = 14;
 // The largest file read: the largest bitmap plus its headers and table.
@@ -34,7 +18,7 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() < kFileHeaderBytes || bytes[0] != 'B' || bytes[1] != 'M')
         return {};
-    std::uint32_t offset = ReadU32(bytes.data() + 10);
+    std::uint32_t offset = LoadLe32(bytes.data() + 10);
     std::size_t consumed = 0;
     std::optional<BitmapInfo> info = ParseBitmapInfo(bytes.subspan(kFileHeaderBytes), &consumed);
     if (!info)
@@ -82,20 +66,20 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap)
     out.reserve(offset + imageBytes);
     out.push_back('B');
     out.push_back('M');
-    PutU32(out, offset + imageBytes);
-    PutU32(out, 0);
-    PutU32(out, offset);
-    PutU32(out, 40);
-    PutU32(out, std::uint32_t(s->Width()));
-    PutU32(out, std::uint32_t(s->Height()));
-    PutU16(out, 1);
-    PutU16(out, std::uint32_t(bpp));
-    PutU32(out, 0);
-    PutU32(out, imageBytes);
-    PutU32(out, 3780);
-    PutU32(out, 3780);
-    PutU32(out, colors);
-    PutU32(out, 0);
+    AppendLe32(out, offset + imageBytes);
+    AppendLe32(out, 0);
+    AppendLe32(out, offset);
+    AppendLe32(out, 40);
+    AppendLe32(out, std::uint32_t(s->Width()));
+    AppendLe32(out, std::uint32_t(s->Height()));
+    AppendLe16(out, 1);
+    AppendLe16(out, std::uint32_t(bpp));
+    AppendLe32(out, 0);
+    AppendLe32(out, imageBytes);
+    AppendLe32(out, 3780);
+    AppendLe32(out, 3780);
+    AppendLe32(out, colors);
+    AppendLe32(out, 0);
     for (std::uint32_t i = 0; i < colors; ++i) {
         const RgbQuad& q = s->ColorTable()[i];
         out.insert(out.end(), { q.rgbBlue, q.rgbGreen, q.rgbRed, 0 });

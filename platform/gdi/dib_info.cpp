@@ -1,20 +1,11 @@
 #include "platform/gdi/dib_info.h"
 
+#include "platform/gdi/le_bytes.h"
+
 #include <cstdlib>
 
 namespace plat {
 
-namespace {
-
-std::uint32_t ReadU32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
-        | std::uint32_t(p[3]) << 24;
-}
-
-std::uint16_t ReadU16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
-
-} // namespace
 
 std::uint32_t DibColorCount(const BitmapInfoHeader& header)
 {
@@ -60,21 +51,21 @@ std::optional<BitmapInfo> ParseBitmapInfo(std::span<const std::uint8_t> bytes, s
     BitmapInfo info;
     BitmapInfoHeader& h = info.bmiHeader;
     const std::uint8_t* p = bytes.data();
-    h.biSize = ReadU32(p);
+    h.biSize = LoadLe32(p);
     if (h.biSize != 40 && h.biSize != 108 && h.biSize != 124)
         return std::nullopt;
     if (bytes.size() < h.biSize)
         return std::nullopt;
-    h.biWidth = std::int32_t(ReadU32(p + 4));
-    h.biHeight = std::int32_t(ReadU32(p + 8));
-    h.biPlanes = ReadU16(p + 12);
-    h.biBitCount = ReadU16(p + 14);
-    h.biCompression = ReadU32(p + 16);
-    h.biSizeImage = ReadU32(p + 20);
-    h.biXPelsPerMeter = std::int32_t(ReadU32(p + 24));
-    h.biYPelsPerMeter = std::int32_t(ReadU32(p + 28));
-    h.biClrUsed = ReadU32(p + 32);
-    h.biClrImportant = ReadU32(p + 36);
+    h.biWidth = std::int32_t(LoadLe32(p + 4));
+    h.biHeight = std::int32_t(LoadLe32(p + 8));
+    h.biPlanes = LoadLe16(p + 12);
+    h.biBitCount = LoadLe16(p + 14);
+    h.biCompression = LoadLe32(p + 16);
+    h.biSizeImage = LoadLe32(p + 20);
+    h.biXPelsPerMeter = std::int32_t(LoadLe32(p + 24));
+    h.biYPelsPerMeter = std::int32_t(LoadLe32(p + 28));
+    h.biClrUsed = LoadLe32(p + 32);
+    h.biClrImportant = LoadLe32(p + 36);
     if (!IsSupportedDib(h))
         return std::nullopt;
     std::uint32_t colors = DibColorCount(h);

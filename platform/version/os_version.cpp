@@ -9,17 +9,19 @@ namespace {
 std::mutex g_lock;
 std::optional<OSVERSIONINFO> g_injected;
 
-} // namespace
-
-OSVERSIONINFO DefaultOsVersion()
+OSVERSIONINFO Version(std::uint32_t major, std::uint32_t minor, std::uint32_t build, std::uint32_t platform)
 {
     OSVERSIONINFO v;
-    v.dwMajorVersion = 5;
-    v.dwMinorVersion = 1;
-    v.dwBuildNumber = 2600;
-    v.dwPlatformId = VER_PLATFORM_WIN32_NT;
+    v.dwMajorVersion = major;
+    v.dwMinorVersion = minor;
+    v.dwBuildNumber = build;
+    v.dwPlatformId = platform;
     return v;
 }
+
+} // namespace
+
+OSVERSIONINFO DefaultOsVersion() { return Version(5, 1, 2600, VER_PLATFORM_WIN32_NT); }
 
 bool GetVersionEx(OSVERSIONINFO* info)
 {
@@ -49,14 +51,6 @@ ScopedOsVersion::~ScopedOsVersion()
     g_injected = m_previous;
 }
 
-OSVERSIONINFO ScopedOsVersion::Windows9x()
-{
-    OSVERSIONINFO v;
-    v.dwMajorVersion = 4;
-    v.dwMinorVersion = 10;
-    v.dwBuildNumber = 2222;
-    v.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
-    return v;
-}
+OSVERSIONINFO ScopedOsVersion::Windows9x() { return Version(4, 10, 2222, VER_PLATFORM_WIN32_WINDOWS); }
 
 } // namespace plat
