@@ -51,8 +51,6 @@ std::unique_ptr<DC> DC::CreateCompatibleDC(const DC* reference)
 {
     std::unique_ptr<DC> dc(new DC(DcKind::Memory));
     dc->m_caps = reference ? reference->m_caps : ScreenCaps();
-    if (reference && reference->m_kind == DcKind::Document && reference->m_device)
-        dc->m_caps = reference->m_device->Caps();
     dc->m_bitmap = StockBitmap();
     return dc;
 }
@@ -61,11 +59,19 @@ std::unique_ptr<DC> DC::CreateForSurface(Bitmap surface, Rect area)
 {
     if (!surface)
         return nullptr;
+    Rect whole = area.IsEmpty() ? surface.Surface()->Bounds() : area;
+    return CreateForSurface(std::move(surface), Point { whole.left, whole.top }, whole);
+}
+
+std::unique_ptr<DC> DC::CreateForSurface(Bitmap surface, Point origin, Rect clip)
+{
+    if (!surface)
+        return nullptr;
     std::unique_ptr<DC> dc(new DC(DcKind::Surface));
     dc->m_caps = ScreenCaps();
     dc->m_caps.bitsPixel = surface.Surface()->BitsPerPixel();
-    dc->m_area = area.IsEmpty() ? surface.Surface()->Bounds() : area;
-    dc->m_origin = { dc->m_area.left, dc->m_area.top };
+    dc->m_area = clip;
+    dc->m_origin = origin;
     dc->m_bitmap = std::move(surface);
     return dc;
 }

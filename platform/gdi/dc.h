@@ -59,6 +59,10 @@ public:
     // A device context over area of surface (the whole surface when area is
     // empty). Null for a null surface.
     static std::unique_ptr<DC> CreateForSurface(Bitmap surface, Rect area = {});
+    // The general form: logical (0, 0) at origin on the surface, drawing
+    // clipped to clip (surface coordinates), for a window partly hidden by
+    // its parent.
+    static std::unique_ptr<DC> CreateForSurface(Bitmap surface, Point origin, Rect clip);
     static std::unique_ptr<DC> CreateForDocument(std::unique_ptr<DocumentDevice> device);
 
     ~DC();

@@ -99,6 +99,13 @@ struct FontEngine::Impl {
         auto id = std::make_tuple(key.file, key.index, ppem26);
         auto it = sizes.find(id);
         if (it == sizes.end()) {
+            // Sizes are cheap to make again; a long run that meets many
+            // window sizes keeps only the recent ones.
+            if (sizes.size() >= 64) {
+                for (auto& entry : sizes)
+                    FT_Done_Size(entry.second);
+                sizes.clear();
+            }
             FT_Size size = nullptr;
             if (FT_New_Size(face, &size) != 0)
                 return false;

@@ -294,6 +294,24 @@ TEST(TextTest, AVerticalLineOfTextPutsInkInsideEveryCell)
     EXPECT_EQ(inkOutside, 0);
 }
 
+TEST(TextTest, FontsOfManySizesInOneRunKeepDrawing)
+{
+    // More sizes than the engine keeps at once; the first must still draw
+    // the same afterwards.
+    Paper paper(120, 120);
+    paper.dc->SelectObject(PageFont(-20, 400));
+    std::vector<std::uint8_t> first = paper.Draw(u"龍");
+    for (int h = 21; h < 100; ++h) {
+        paper.dc->SelectObject(PageFont(-h, 400));
+        ASSERT_GT(Paper::Count(paper.Draw(u"龍")), 0) << h;
+    }
+    paper.dc->SelectObject(PageFont(-20, 400));
+    EXPECT_EQ(paper.Draw(u"鳳"), paper.Draw(u"鳳"));
+    Paper again(120, 120);
+    again.dc->SelectObject(PageFont(-20, 400));
+    EXPECT_EQ(again.Draw(u"龍"), first);
+}
+
 TEST(TextTest, Utf16DecodingJoinsPairsAndReplacesLoneSurrogates)
 {
     EXPECT_EQ(DecodeUtf16(u"a\U00020000b"), U"a\U00020000b");

@@ -262,6 +262,17 @@ TEST(TransferTest, SurfaceDeviceContextsDrawOffsetAndClippedToTheirArea)
             ASSERT_EQ(dc->GetPixel(x, y), (x >= 10 && x < 30 && y >= 5 && y < 25) ? RGB(1, 2, 3) : RGB(0, 0, 0));
     EXPECT_EQ(window->GetPixel(0, 0), RGB(1, 2, 3));
     EXPECT_EQ(window->GetPixel(20, 0), CLR_INVALID);
+
+    // A child window at (5, 5) of which only (8, 8)-(12, 10) is visible.
+    auto child = DC::CreateForSurface(screen, Point { 5, 5 }, Rect { 8, 8, 12, 10 });
+    child->FillRect({ 0, 0, 20, 20 }, Brush::CreateSolidBrush(RGB(9, 9, 9)));
+    int painted = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            painted += dc->GetPixel(x, y) == RGB(9, 9, 9);
+    EXPECT_EQ(painted, 8);
+    EXPECT_EQ(dc->GetPixel(8, 8), RGB(9, 9, 9));
+    EXPECT_EQ(child->GetPixel(3, 3), RGB(9, 9, 9));
 }
 
 } // namespace
