@@ -83,24 +83,29 @@ TEST(RasterOperationTest, EveryCodeMatchesItsModelOnColourAndMonochromeSurfaces)
 
 TEST(RasterOperationTest, MaskedTransferCopiesUnderBlackMaskAndKeepsUnderWhite)
 {
-    Canvas dest(16, 12, 32, 3), before(16, 12, 32, 3), src(16, 12, 32, 4), mask(16, 12, 1, 5);
-    ASSERT_TRUE(dest.dc->MaskBlt(0, 0, 16, 12, src.dc.get(), 0, 0, mask.bitmap, 0, 0, 0xCCAA0020));
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 16; ++x)
-            ASSERT_EQ(dest.At(x, y), mask.At(x, y) ? before.At(x, y) : src.At(x, y)) << x << "," << y;
+    Canvas src(16, 12, 32, 4), mask(16, 12, 1, 5);
+    for (int bpp : { 32, 1 }) {
+        SCOPED_TRACE(std::to_string(bpp) + " bits");
+        Canvas source(16, 12, bpp, 4);
+        for (std::uint32_t rop4 : { 0xCCAA0020u, MAKEROP4(SRCCOPY, DSTCOPY) }) {
+            Canvas dest(16, 12, bpp, 3), before(16, 12, bpp, 3);
+            ASSERT_TRUE(dest.dc->MaskBlt(0, 0, 16, 12, source.dc.get(), 0, 0, mask.bitmap, 0, 0, rop4));
+            bool copyUnderWhite = rop4 != 0xCCAA0020u;
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    bool copy = (mask.At(x, y) != 0) == copyUnderWhite;
+                    ASSERT_EQ(dest.At(x, y), copy ? source.At(x, y) : before.At(x, y)) << x << "," << y;
+                }
+        }
+        // No mask: a plain transfer with the low code (here: keep).
+        Canvas dest(16, 12, bpp, 3), before(16, 12, bpp, 3);
+        ASSERT_TRUE(dest.dc->MaskBlt(0, 0, 16, 12, source.dc.get(), 0, 0, Bitmap(), 0, 0, 0xCCAA0020));
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(dest.At(x, y), before.At(x, y));
+    }
 
-    // The other order of the two codes, and no mask at all (the low code).
-    Canvas dest2(16, 12, 32, 3);
-    ASSERT_TRUE(dest2.dc->MaskBlt(0, 0, 16, 12, src.dc.get(), 0, 0, mask.bitmap, 0, 0, MAKEROP4(SRCCOPY, DSTCOPY)));
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 16; ++x)
-            ASSERT_EQ(dest2.At(x, y), mask.At(x, y) ? src.At(x, y) : before.At(x, y));
-    Canvas dest3(16, 12, 32, 3);
-    ASSERT_TRUE(dest3.dc->MaskBlt(0, 0, 16, 12, src.dc.get(), 0, 0, Bitmap(), 0, 0, 0xCCAA0020));
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 16; ++x)
-            ASSERT_EQ(dest3.At(x, y), before.At(x, y));
-
+    Canvas dest(16, 12, 32, 3);
     // A mask that does not cover the rectangle, or is not 1-bit, is refused.
     EXPECT_FALSE(dest.dc->MaskBlt(0, 0, 16, 12, src.dc.get(), 0, 0, mask.bitmap, 1, 0, 0xCCAA0020));
     EXPECT_FALSE(dest.dc->MaskBlt(0, 0, 16, 12, src.dc.get(), 0, 0, src.bitmap, 0, 0, 0xCCAA0020));
@@ -189,29 +194,37 @@ TEST(StretchModeTest, EachModeMatchesItsModelWhenShrinkingAndEnlarging)
         { COLORONCOLOR, 5, 4, 17, 11 },
         { BLACKONWHITE, 12, 12, 12, 12 },
     };
+    // Monochrome pages onto colour and monochrome surfaces, colour pictures
+    // onto colour surfaces.
+    struct Depths {
+        int src, dst;
+    } depths[] = { { 1, 32 }, { 1, 1 }, { 32, 32 } };
     const COLORREF ink = RGB(255, 255, 255), paper = RGB(0, 0, 0);
-    for (const Case& c : cases) {
-        SCOPED_TRACE("mode " + std::to_string(c.mode) + " " + std::to_string(c.sw) + "->" + std::to_string(c.dw));
-        Canvas src(c.sw, c.sh, 1, 13);
-        Canvas dest(c.dw, c.dh, 32, 14);
-        dest.dc->SetStretchBltMode(c.mode);
-        dest.dc->SetTextColor(ink);
-        dest.dc->SetBkColor(paper);
-        ASSERT_TRUE(dest.dc->StretchBlt(0, 0, c.dw, c.dh, src.dc.get(), 0, 0, c.sw, c.sh, SRCCOPY));
-        for (int j = 0; j < c.dh; ++j) {
-            for (int i = 0; i < c.dw; ++i) {
-                std::uint32_t bit;
-                bool combineX = c.mode != COLORONCOLOR && c.sw > c.dw;
-                bool combineY = c.mode != COLORONCOLOR && c.sh > c.dh;
-                int x0 = combineX ? i * c.sw / c.dw : Sample(i, c.sw, c.dw);
-                int x1 = combineX ? (i + 1) * c.sw / c.dw : x0 + 1;
-                int y0 = combineY ? j * c.sh / c.dh : Sample(j, c.sh, c.dh);
-                int y1 = combineY ? (j + 1) * c.sh / c.dh : y0 + 1;
-                bit = c.mode == WHITEONBLACK ? 0u : 1u;
-                for (int y = y0; y < y1; ++y)
-                    for (int x = x0; x < x1; ++x)
-                        bit = c.mode == WHITEONBLACK ? (bit | src.At(x, y)) : (bit & src.At(x, y));
-                ASSERT_EQ(dest.At(i, j), Rgb(bit ? paper : ink)) << i << "," << j;
+    for (const Depths& d : depths) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("mode " + std::to_string(c.mode) + " " + std::to_string(c.sw) + "->" + std::to_string(c.dw)
+                + " depth " + std::to_string(d.src) + "->" + std::to_string(d.dst));
+            Canvas src(c.sw, c.sh, d.src, 13);
+            Canvas dest(c.dw, c.dh, d.dst, 14);
+            dest.dc->SetStretchBltMode(c.mode);
+            dest.dc->SetTextColor(ink);
+            dest.dc->SetBkColor(paper);
+            ASSERT_TRUE(dest.dc->StretchBlt(0, 0, c.dw, c.dh, src.dc.get(), 0, 0, c.sw, c.sh, SRCCOPY));
+            bool combineX = c.mode != COLORONCOLOR && c.sw > c.dw;
+            bool combineY = c.mode != COLORONCOLOR && c.sh > c.dh;
+            for (int j = 0; j < c.dh; ++j) {
+                for (int i = 0; i < c.dw; ++i) {
+                    int x0 = combineX ? i * c.sw / c.dw : Sample(i, c.sw, c.dw);
+                    int x1 = combineX ? (i + 1) * c.sw / c.dw : x0 + 1;
+                    int y0 = combineY ? j * c.sh / c.dh : Sample(j, c.sh, c.dh);
+                    int y1 = combineY ? (j + 1) * c.sh / c.dh : y0 + 1;
+                    std::uint32_t v = c.mode == WHITEONBLACK ? 0u : ~0u;
+                    for (int y = y0; y < y1; ++y)
+                        for (int x = x0; x < x1; ++x)
+                            v = c.mode == WHITEONBLACK ? (v | src.At(x, y)) : (v & src.At(x, y));
+                    std::uint32_t expected = d.src == 32 ? v : d.dst == 1 ? v : Rgb(v ? paper : ink);
+                    ASSERT_EQ(dest.At(i, j), expected) << i << "," << j;
+                }
             }
         }
     }
