@@ -27,12 +27,6 @@ DeviceCaps ScreenCaps()
     return caps;
 }
 
-// The 1 x 1 monochrome bitmap a new memory device context holds.
-Bitmap StockBitmap()
-{
-    static const Bitmap bitmap = CreateBitmap(1, 1, 1, 1, nullptr);
-    return bitmap;
-}
 
 } // namespace
 
@@ -51,7 +45,9 @@ std::unique_ptr<DC> DC::CreateCompatibleDC(const DC* reference)
 {
     std::unique_ptr<DC> dc(new DC(DcKind::Memory));
     dc->m_caps = reference ? reference->m_caps : ScreenCaps();
-    dc->m_bitmap = StockBitmap();
+    // A 1 x 1 monochrome bitmap of its own, so that drawing into a fresh
+    // memory device context touches nothing shared.
+    dc->m_bitmap = CreateBitmap(1, 1, 1, 1, nullptr);
     return dc;
 }
 
