@@ -107,6 +107,11 @@ DbResult Database::HasTable(std::string_view name, bool& exists)
     return result.ok() ? DbResult {} : result;
 }
 
+bool Database::InTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
+
 int64_t Database::LastInsertRowId() const
 {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;

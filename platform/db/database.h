@@ -52,6 +52,9 @@ public:
     // case, as the engine's do).
     DbResult HasTable(std::string_view name, bool& exists);
 
+    // Whether a transaction is open on this connection.
+    bool InTransaction() const;
+
     // The row key given to the last row added through this connection, and
     // the rows changed by the last INSERT, UPDATE or DELETE.
     int64_t LastInsertRowId() const;

@@ -178,6 +178,31 @@ TEST_F(DatabaseTest, ATransactionRollsBackUnlessCommitted)
     EXPECT_EQ(CountRows(), 1);
 }
 
+TEST_F(DatabaseTest, ATransactionBegunInsideAnotherIsASavepointOfIt)
+{
+    OpenWithTable();
+    plat::Transaction outer(m_db);
+    ASSERT_TRUE(outer.Begin().ok());
+    Insert(1);
+    {
+        plat::Transaction inner(m_db);
+        ASSERT_TRUE(inner.Begin().ok());
+        Insert(2);
+    }
+    EXPECT_EQ(CountRows(), 1);
+    EXPECT_TRUE(m_db.InTransaction());
+    {
+        plat::Transaction inner(m_db);
+        ASSERT_TRUE(inner.Begin(plat::TransactionKind::Deferred).ok());
+        Insert(3);
+        ASSERT_TRUE(inner.Commit().ok());
+    }
+    EXPECT_EQ(CountRows(), 2);
+    outer.Rollback();
+    EXPECT_FALSE(m_db.InTransaction());
+    EXPECT_EQ(CountRows(), 0);
+}
+
 TEST_F(DatabaseTest, ConnectionsWriteWithFullSynchronisation)
 {
     OpenWithTable();
