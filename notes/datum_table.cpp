@@ -99,6 +99,15 @@ struct CDatumTable::NewRow {
     int32_t position = 0;
     std::optional<std::u16string_view> title;
     std::optional<std::u16string_view> content;
+
+    static NewRow Category(std::u16string_view title, int32_t parentId)
+    {
+        NewRow row;
+        row.parentId = parentId;
+        row.type = static_cast<int32_t>(NoteKind::Category);
+        row.title = title;
+        return row;
+    }
 };
 
 CDatumTable::CDatumTable(plat::Database& database)
@@ -109,6 +118,29 @@ CDatumTable::CDatumTable(plat::Database& database)
 plat::DbResult CDatumTable::Prepare(std::string_view head, std::string_view tail, plat::Statement& statement) const
 {
     return PrepareOn(m_database, m_tableName, head, tail, statement);
+}
+
+plat::DbResult CDatumTable::StepOnRow(std::string_view head, std::string_view tail, int32_t datumId, plat::Statement& statement) const
+{
+    plat::DbResult result = Prepare(head, tail, statement);
+    if (result.ok())
+        result = statement.BindInt(1, datumId);
+    if (result.ok())
+        result = statement.Step();
+    return result;
+}
+
+plat::DbResult CDatumTable::SetField(std::string_view assignment, int32_t value, int32_t datumId)
+{
+    plat::Statement update;
+    plat::DbResult result = Prepare("UPDATE ", assignment, update);
+    if (result.ok())
+        result = update.BindInt(1, value);
+    if (result.ok())
+        result = update.BindInt(2, datumId);
+    if (result.ok())
+        result = Run(update);
+    return result;
 }
 
 int CDatumTable::Open(std::u16string_view userName)
@@ -155,11 +187,9 @@ int CDatumTable::EnsureTable(std::u16string_view userName)
         return 0;
 
     int codePage = plat::ActiveCodePage();
-    NewRow root;
-    root.type = static_cast<int32_t>(NoteKind::Category);
-    root.title = codePage == 936 || codePage == 950 ? std::u16string_view(u"個人資料") : std::u16string_view(u"Datum");
+    std::u16string_view title = codePage == 936 || codePage == 950 ? std::u16string_view(u"個人資料") : std::u16string_view(u"Datum");
     int32_t rootId = 0;
-    plat::DbResult result = Insert(table, root, rootId);
+    plat::DbResult result = Insert(table, NewRow::Category(title, 0), rootId);
     if (result.ok())
         result = transaction.Commit();
     if (!result.ok()) {
@@ -228,20 +258,12 @@ int CDatumTable::Add(const NewRow& row, int32_t& newId, bool showError)
 
 int CDatumTable::InsertCategory(std::u16string_view title, int32_t parentId, int32_t& newId)
 {
-    NewRow row;
-    row.parentId = parentId;
-    row.type = static_cast<int32_t>(NoteKind::Category);
-    row.title = title;
-    return Add(row, newId, true);
+    return Add(NewRow::Category(title, parentId), newId, true);
 }
 
 int CDatumTable::AddCategory(std::u16string_view title, int32_t parentId, int32_t& newId)
 {
-    NewRow row;
-    row.parentId = parentId;
-    row.type = static_cast<int32_t>(NoteKind::Category);
-    row.title = title;
-    return Add(row, newId, false);
+    return Add(NewRow::Category(title, parentId), newId, false);
 }
 
 int CDatumTable::AddPageItem(int32_t pageNo, int32_t position, int32_t parentId, int32_t type, int32_t& newId)
@@ -323,11 +345,7 @@ std::unique_ptr<DatumRecord> CDatumTable::GetNote(int32_t datumId, bool& exists)
 {
     exists = true;
     plat::Statement select;
-    plat::DbResult result = Prepare("SELECT ModifyTime,Type,PageID,Position,Title,Content FROM ", " WHERE DatumID=?1", select);
-    if (result.ok())
-        result = select.BindInt(1, datumId);
-    if (result.ok())
-        result = select.Step();
+    plat::DbResult result = StepOnRow("SELECT ModifyTime,Type,PageID,Position,Title,Content FROM ", " WHERE DatumID=?1", datumId, select);
     if (!result.ok())
         return nullptr;
     if (!result.row()) {
@@ -378,15 +396,7 @@ int CDatumTable::UpdateTitle(int32_t datumId, const DatumText& text)
 
 int CDatumTable::SetPosition(int32_t datumId, int32_t position)
 {
-    plat::Statement update;
-    plat::DbResult result = Prepare("UPDATE ", " SET Position=?1 WHERE DatumID=?2", update);
-    if (result.ok())
-        result = update.BindInt(1, position);
-    if (result.ok())
-        result = update.BindInt(2, datumId);
-    if (result.ok())
-        result = Run(update);
-    if (!result.ok())
+    if (!SetField(" SET Position=?1 WHERE DatumID=?2", position, datumId).ok())
         return kDatumError;
     return m_database.Changes() == 0 ? kDatumMissing : kDatumDone;
 }
@@ -410,14 +420,7 @@ int CDatumTable::SetParent(int32_t datumId, int32_t parentId)
     if (!Walk(datumId, parentId, inside).ok() || inside)
         return kDatumError;
 
-    plat::Statement update;
-    plat::DbResult result = Prepare("UPDATE ", " SET ParentID=?1 WHERE DatumID=?2", update);
-    if (result.ok())
-        result = update.BindInt(1, parentId);
-    if (result.ok())
-        result = update.BindInt(2, datumId);
-    if (result.ok())
-        result = Run(update);
+    plat::DbResult result = SetField(" SET ParentID=?1 WHERE DatumID=?2", parentId, datumId);
     if (result.ok())
         result = transaction.Commit();
     return result.ok() ? kDatumDone : kDatumError;
@@ -478,12 +481,8 @@ plat::DbResult CDatumTable::DeleteTree(int32_t datumId)
 plat::DbResult CDatumTable::DeleteRows(int32_t datumId, bool children)
 {
     plat::Statement remove;
-    plat::DbResult result = Prepare("DELETE FROM ", children ? " WHERE ParentID=?1" : " WHERE DatumID=?1", remove);
-    if (result.ok())
-        result = remove.BindInt(1, datumId);
-    if (result.ok())
-        result = Run(remove);
-    return result;
+    plat::DbResult result = StepOnRow("DELETE FROM ", children ? " WHERE ParentID=?1" : " WHERE DatumID=?1", datumId, remove);
+    return result.ok() ? plat::DbResult {} : result;
 }
 
 int CDatumTable::IsInside(int32_t ancestor, int32_t datumId)
@@ -520,11 +519,7 @@ plat::DbResult CDatumTable::Walk(int32_t ancestor, int32_t datumId, bool& inside
 plat::DbResult CDatumTable::ReadParent(int32_t datumId, Presence& presence, int32_t& parentId)
 {
     plat::Statement select;
-    plat::DbResult result = Prepare("SELECT ParentID FROM ", " WHERE DatumID=?1", select);
-    if (result.ok())
-        result = select.BindInt(1, datumId);
-    if (result.ok())
-        result = select.Step();
+    plat::DbResult result = StepOnRow("SELECT ParentID FROM ", " WHERE DatumID=?1", datumId, select);
     if (!result.ok())
         return result;
     presence = result.row() ? Presence::Found : Presence::Missing;
@@ -536,11 +531,7 @@ plat::DbResult CDatumTable::ReadParent(int32_t datumId, Presence& presence, int3
 plat::DbResult CDatumTable::Find(int32_t datumId, Presence& presence)
 {
     plat::Statement select;
-    plat::DbResult result = Prepare("SELECT 1 FROM ", " WHERE DatumID=?1", select);
-    if (result.ok())
-        result = select.BindInt(1, datumId);
-    if (result.ok())
-        result = select.Step();
+    plat::DbResult result = StepOnRow("SELECT 1 FROM ", " WHERE DatumID=?1", datumId, select);
     presence = result.row() ? Presence::Found : Presence::Missing;
     return result.ok() ? plat::DbResult {} : result;
 }

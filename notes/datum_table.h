@@ -115,6 +115,10 @@ private:
     enum class Presence { Found, Missing };
 
     plat::DbResult Prepare(std::string_view head, std::string_view tail, plat::Statement& statement) const;
+    // Prepares, binds datumId to ?1 and takes the first step.
+    plat::DbResult StepOnRow(std::string_view head, std::string_view tail, int32_t datumId, plat::Statement& statement) const;
+    // Runs "UPDATE T" + assignment with value as ?1 and datumId as ?2.
+    plat::DbResult SetField(std::string_view assignment, int32_t value, int32_t datumId);
     plat::DbResult Insert(const std::string& table, const NewRow& row, int32_t& newId);
     int Add(const NewRow& row, int32_t& newId, bool showError);
     plat::DbResult Find(int32_t datumId, Presence& presence);
