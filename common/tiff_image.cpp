@@ -87,6 +87,19 @@ void CTiffImage::GetBitmapInfo(TiffBitmapInfo& info) const
     info.bits = m_bits.get();
 }
 
+plat::Bitmap CTiffImage::CreateBitmap(int* width, int* height)
+{
+    if (!HasImage())
+        return {};
+    plat::Bitmap bitmap = plat::CreateBitmap(m_rowStride * 8, m_height, 1, 1, m_bits.get());
+    if (width)
+        *width = m_width;
+    if (height)
+        *height = m_height;
+    Release();
+    return bitmap;
+}
+
 void CTiffImage::Release()
 {
     m_bits.reset();

@@ -9,6 +9,8 @@
 // in each row are 0 for Group 4 data.
 #pragma once
 
+#include "platform/gdi/bitmap.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -94,6 +96,13 @@ public:
     bool LoadFile(const std::filesystem::path& path);
 
     void GetBitmapInfo(TiffBitmapInfo& info) const;
+
+    // A 1-bit device bitmap of RowStride() x 8 by Height() pixels made from
+    // the bits (1 = white for Group 4 images). Reports the image's own width
+    // (not the padded one) and height, then releases the bits, as the image
+    // is no longer needed once it is a bitmap. A null bitmap when no image
+    // is held.
+    plat::Bitmap CreateBitmap(int* width, int* height);
 
     // Frees the bits; the object is empty again.
     void Release();

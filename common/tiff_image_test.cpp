@@ -576,3 +576,47 @@ TEST(TiffLoadFile, ReadsAFileAndRefusesWhatItCannotRead)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Turning the decoded image into a device bitmap.
+
+TEST(TiffBitmap, PaddedBitmapReportsTheImageWidthAndReleasesTheBits)
+{
+    // 33 x 3, black pixels at (0,0), (32,1) and (5,2): the row stride is 8
+    // bytes, so the bitmap is 64 pixels wide with white (1) bits in the
+    // image and 0 bits in the padding.
+    BilevelImage image(33, 3);
+    image.Set(0, 0, false);
+    image.Set(32, 1, false);
+    image.Set(5, 2, false);
+    std::vector<uint8_t> file = WriteGroup4Tiff(image);
+    CTiffImage tiff;
+    ASSERT_TRUE(tiff.Parse(file.data(), file.size()));
+
+    int width = 0;
+    int height = 0;
+    plat::Bitmap bitmap = tiff.CreateBitmap(&width, &height);
+    EXPECT_EQ(width, 33);
+    EXPECT_EQ(height, 3);
+    EXPECT_FALSE(tiff.HasImage());
+
+    plat::BITMAP info;
+    ASSERT_TRUE(bitmap.GetBitmap(&info));
+    EXPECT_EQ(info.bmWidth, 64);
+    EXPECT_EQ(info.bmHeight, 3);
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    std::vector<uint8_t> rows(static_cast<size_t>(info.bmWidthBytes) * 3);
+    ASSERT_EQ(bitmap.GetBitmapBits(static_cast<long>(rows.size()), rows.data()), static_cast<long>(rows.size()));
+    auto bit = [&](int x, int y) { return (rows[y * info.bmWidthBytes + x / 8] >> (7 - x % 8)) & 1; };
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            int expected = x < 33 ? (image.IsWhite(x, y) ? 1 : 0) : 0;
+            EXPECT_EQ(bit(x, y), expected) << x << "," << y;
+        }
+    }
+
+    // Nothing held: a null bitmap, and the outputs are left alone.
+    width = height = -7;
+    EXPECT_FALSE(tiff.CreateBitmap(&width, &height).GetBitmap(&info));
+    EXPECT_EQ(width, -7);
+}
