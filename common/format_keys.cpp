@@ -53,8 +53,13 @@ constexpr std::array<uint8_t, 16> kLogonKey = {
     0x6A, 0x9E, 0x99, 0x7D, 0x26, 0xDD, 0xD5, 0x29, 0x69, 0xDE, 0x96, 0xF7, 0xF6, 0xE4, 0x08, 0x15,
 };
 
+// Random bytes, drawn once.
+constexpr std::array<uint8_t, 16> kDictionaryPacketKey = {
+    0xA8, 0xBC, 0xBD, 0x07, 0x28, 0x31, 0xF2, 0x24, 0x6D, 0x5F, 0xE3, 0xD1, 0x19, 0x40, 0xAB, 0x51,
+};
+
 const FormatKeys kDefaults { kPageTextSchedule, kPageImageSubstitution, kFileDigestKey, kVariantTableXor,
-    kVariantTableRotation, kLogonKey };
+    kVariantTableRotation, kLogonKey, kDictionaryPacketKey };
 
 FormatKeys& Current()
 {
@@ -174,6 +179,11 @@ FormatKeysLoad LoadFormatKeyOverrides(const std::filesystem::path& file)
             if (!bytes)
                 return FormatKeysLoad::Invalid;
             std::copy(bytes->begin(), bytes->end(), next.logonKey.begin());
+        } else if (name == "DictionaryPacketKey") {
+            auto bytes = ParseHex(value, 16);
+            if (!bytes)
+                return FormatKeysLoad::Invalid;
+            std::copy(bytes->begin(), bytes->end(), next.dictionaryPacketKey.begin());
         } else {
             return FormatKeysLoad::Invalid;
         }

@@ -35,6 +35,10 @@ struct FormatKeys {
     // CAST-128 key under which the logon response to the search server's
     // challenge is enciphered; client and server must hold the same one.
     std::array<uint8_t, 16> logonKey;
+
+    // CAST-128 key under which the search server's dictionary image packets
+    // are enciphered.
+    std::array<uint8_t, 16> dictionaryPacketKey;
 };
 
 // The built-in values.
@@ -58,8 +62,8 @@ enum class FormatKeysLoad {
 //   VariantTableXor=       32 hex digits, the 4 words as 8 digits each
 //   VariantTableRotation=  8 hex digits, the 4 rotations as 2 digits each
 //                          (each below 32)
-
 //   LogonKey=              32 hex digits, the 16 key bytes
+//   DictionaryPacketKey=   32 hex digits, the 16 key bytes
 // Any entry may be missing. Unknown names make the file invalid, so that
 // a misspelt key cannot silently leave the built-in value in force. Call it
 // before any thread starts decoding.

@@ -122,6 +122,25 @@ TEST_F(FormatKeysTest, LogonKeyIsItsOwnEntry)
     EXPECT_EQ(CurrentFormatKeys().fileDigestKey, DefaultFormatKeys().fileDigestKey);
 }
 
+TEST_F(FormatKeysTest, DictionaryPacketKeyCanBeReplaced)
+{
+    EXPECT_NE(DefaultFormatKeys().dictionaryPacketKey, DefaultFormatKeys().fileDigestKey);
+    EXPECT_NE(DefaultFormatKeys().dictionaryPacketKey, DefaultFormatKeys().logonKey);
+    auto path = WriteFile("; dictionary\r\nDictionaryPacketKey=F0E1D2C3B4A5968778695A4B3C2D1E0F\r\n");
+    EXPECT_EQ(LoadFormatKeyOverrides(path), FormatKeysLoad::Loaded);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(CurrentFormatKeys().dictionaryPacketKey[i], 0xF0 - 0x0F * i) << i;
+    EXPECT_EQ(CurrentFormatKeys().fileDigestKey, DefaultFormatKeys().fileDigestKey);
+
+    for (const char* bad : { "DictionaryPacketKey=F0E1D2C3B4A5968778695A4B3C2D1E\n", // 15 bytes
+             "DictionaryPacketKey=\n",
+             "DictionaryPacketKey=F0E1D2C3B4A5968778695A4B3C2D1E0F\nDictionaryKey=00\n" }) { // unknown name
+        ResetFormatKeys();
+        EXPECT_EQ(LoadFormatKeyOverrides(WriteFile(bad)), FormatKeysLoad::Invalid) << bad;
+        EXPECT_EQ(CurrentFormatKeys().dictionaryPacketKey, DefaultFormatKeys().dictionaryPacketKey) << bad;
+    }
+}
+
 TEST_F(FormatKeysTest, MalformedFilesChangeNothing)
 {
     std::string notPermutation = IdentityHex();
