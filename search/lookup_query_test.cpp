@@ -51,6 +51,8 @@ TEST_F(LookupSetTest, WriterAndReaderAgreeOnTheFilesOfEachType)
 
 TEST_F(LookupSetTest, AllFilesLoadAndEveryTypeFindsItsRecords)
 {
+    // File names are matched ignoring case too.
+    std::filesystem::rename(m_folder / "authdyn.dat", m_folder / "AuthDyn.DAT");
     CIndexFileSet set;
     EXPECT_EQ(set.Load(m_dir.Path(), "Database\\Input"), 1);
     for (int slot = 0; slot < kIndexFileCount; ++slot)
