@@ -46,6 +46,9 @@ void ReadAllFields(CRecordTable& table, const RecordLayout& layout, uint64_t str
                     ASSERT_LE(2 * text.size(), stringBytes);
                 else
                     ASSERT_TRUE(text.empty());
+                CTesString tes(u"old");
+                table.ReadString(offset, offset + 4, tes);
+                ASSERT_LE(2 * static_cast<uint64_t>(tes.GetLength()), stringBytes);
             }
             offset += field == RecordField::Int ? 4 : 8;
         }

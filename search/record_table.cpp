@@ -141,6 +141,21 @@ int CRecordTable::ReadString(int offsetField, int lengthField, std::u16string& d
     return 1;
 }
 
+int CRecordTable::ReadString(int offsetField, int lengthField, CTesString& destination)
+{
+    destination.Empty();
+    uint32_t offset = 0;
+    uint32_t length = 0;
+    if (!TextRange(offsetField, lengthField, offset, length)) {
+        m_textRefused = true;
+        return 0;
+    }
+    // The string counts its units in 32 signed bits.
+    const int64_t units = std::min<int64_t>(length, INT32_MAX - 1);
+    char16_t* buffer = destination.GetBuffer(static_cast<int32_t>(units + 1));
+    return ReadString(offsetField, lengthField, buffer, static_cast<size_t>(units + 1));
+}
+
 int CKeyedRecordTable::FindFirst()
 {
     MoveFirst();

@@ -9,6 +9,7 @@
 // 64-bit, so no range check can wrap.
 #pragma once
 
+#include "common/tes_string.h"
 #include "search/index_file.h"
 
 #include <cstddef>
@@ -80,6 +81,9 @@ public:
     // The same into a string, which then holds the whole text (at most the
     // size of the string file), or is empty when refused.
     int ReadString(int offsetField, int lengthField, std::u16string& destination);
+    // The same into a wide string of the common library, which grows to
+    // hold the text.
+    int ReadString(int offsetField, int lengthField, CTesString& destination);
 
 protected:
     // Copies the fields of the record buffer into the derived object.

@@ -159,6 +159,10 @@ TEST(RecordTableTextTest, TextsAreReadOnlyFromInsideTheStringFile)
         std::u16string whole = u"old";
         EXPECT_EQ(table.ReadString(4, 8, whole), c.result);
         EXPECT_EQ(whole, c.wholeText);
+
+        CTesString tes(u"old");
+        EXPECT_EQ(table.ReadString(4, 8, tes), c.result);
+        EXPECT_EQ(tes.Compare(c.wholeText.c_str()), 0);
     }
 
     // No capacity: nothing is written at all.
