@@ -1,5 +1,6 @@
 #include "platform/registry/hive_store.h"
 
+#include "platform/files/file_access.h"
 #include "platform/sysroot/sysroot.h"
 
 #include <cerrno>
@@ -18,21 +19,6 @@ namespace {
 constexpr off_t kMaxHiveFileBytes = 8 << 20;
 
 long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
-
-// Not writable for this process, or marked read-only by having no write
-// permission bit at all (the superuser passes every access check, so the
-// bits are what marks a store read-only for it). A missing path is judged by
-// the nearest folder above it that exists.
-bool NotWritable(std::filesystem::path path)
-{
-    struct stat info {};
-    while (stat(path.c_str(), &info) != 0) {
-        if (errno != ENOENT || !path.has_relative_path())
-            return true;
-        path = path.parent_path();
-    }
-    return access(path.c_str(), W_OK) != 0 || (info.st_mode & 0222) == 0;
-}
 
 // Holds an exclusive flock on a lock file for the duration of a scope.
 class ExclusiveFileLock {
@@ -63,20 +49,6 @@ public:
 private:
     int m_fd;
 };
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 bool ReadAll(int fd, size_t size, std::string& bytes)
 {
@@ -209,17 +181,7 @@ bool HiveStore::IsReadOnly(bool read_only_flag) const
 // new file, still open, or -1.
 int HiveStore::Save(const std::filesystem::path& path, const RegNode& root)
 {
-    std::string tmp = path.string() + ".XXXXXX";
-    int fd = mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (fchmod(fd, 0644) != 0 || !WriteAll(fd, SerializeHive(root)) || fsync(fd) != 0
-        || rename(tmp.c_str(), path.c_str()) != 0) {
-        close(fd);
-        unlink(tmp.c_str());
-        return -1;
-    }
-    return fd;
+    return ReplaceFileContents(path, SerializeHive(root), 0644);
 }
 
 RegStatus HiveStore::Modify(bool read_only_flag, const Change& change)
