@@ -1,6 +1,7 @@
 #include "platform/com/variant.h"
 
 #include "platform/text/ascii_case.h"
+#include "platform/text/blanks.h"
 
 #include <cctype>
 #include <charconv>
@@ -34,25 +35,11 @@ double RoundHalfEven(double value)
     return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
 }
 
-bool IsBlank(char16_t c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-std::u16string_view Trimmed(std::u16string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Reads decimal text ("-12", " 2.5 ", "1e3") as a real; DISP_E_TYPEMISMATCH
 // for anything else, DISP_E_OVERFLOW past the range of a real.
 HRESULT ParseNumber(std::u16string_view text, double& value)
 {
-    text = Trimmed(text);
+    text = TrimBlanks(text);
     std::string narrow;
     for (char16_t c : text) {
         if (c > 0x7F)
@@ -130,7 +117,7 @@ HRESULT ToInteger(const Variant& source, Int& out)
 HRESULT ToBoolean(const Variant& source, bool& out)
 {
     if (source.Vt() == VT_BSTR) {
-        std::u16string_view text = Trimmed(source.BstrValue().View());
+        std::u16string_view text = TrimBlanks(source.BstrValue().View());
         if (EqualsAsciiNoCase(text, u"true")) {
             out = true;
             return S_OK;

@@ -1,22 +1,12 @@
 #include "platform/profile/profile_document.h"
 
 #include "platform/text/ascii_case.h"
+#include "platform/text/blanks.h"
 #include "platform/text/code_page_conversion.h"
 
 namespace plat {
 
 namespace {
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-std::u16string_view Trim(std::u16string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 struct Entry {
     enum Kind { Other, Section, Key } kind = Other;
@@ -26,22 +16,22 @@ struct Entry {
 
 Entry Classify(std::u16string_view line)
 {
-    std::u16string_view text = Trim(line);
+    std::u16string_view text = TrimBlanks(line);
     if (text.empty() || text.front() == u';')
         return {};
     if (text.front() == u'[') {
         size_t close = text.find(u']');
         if (close == std::u16string_view::npos)
             return {};
-        return {Entry::Section, Trim(text.substr(1, close - 1)), {}};
+        return {Entry::Section, TrimBlanks(text.substr(1, close - 1)), {}};
     }
     size_t equals = text.find(u'=');
     if (equals == std::u16string_view::npos)
         return {};
-    std::u16string_view name = Trim(text.substr(0, equals));
+    std::u16string_view name = TrimBlanks(text.substr(0, equals));
     if (name.empty())
         return {};
-    std::u16string_view value = Trim(text.substr(equals + 1));
+    std::u16string_view value = TrimBlanks(text.substr(equals + 1));
     value = value.substr(0, value.find(u'\0'));
     return {Entry::Key, name, value};
 }
@@ -55,7 +45,7 @@ constexpr std::u16string_view kLineBreakOrNul{u"\r\n\0", 3};
 
 bool WritableName(std::u16string_view name)
 {
-    return !name.empty() && Trim(name).size() == name.size() && !HoldsAny(name, kLineBreakOrNul);
+    return !name.empty() && TrimBlanks(name).size() == name.size() && !HoldsAny(name, kLineBreakOrNul);
 }
 
 bool WritableSection(std::u16string_view section) { return WritableName(section) && !HoldsAny(section, u"]"); }
