@@ -1,6 +1,7 @@
 #include "reader/core/profile.h"
 
-#include "platform/msgbox/message_box.h"
+#include "common/registry_settings.h"
+#include "common/tes_msg.h"
 #include "platform/profile/profile_file.h"
 #include "platform/sysroot/path_resolver.h"
 #include "platform/sysroot/program_folder.h"
@@ -20,8 +21,7 @@ constexpr std::u16string_view kTransformKey = u"Transform";
 // first logon fills in.
 constexpr int32_t kNeverSet = 255;
 
-constexpr char16_t kBadProfileMessage[] = u"配置文件不正確，請確認該程式的版本是否正確";
-constexpr char16_t kReaderCaption[] = u"Qvrolis原文及全文檢索版";
+constexpr std::u16string_view kBadProfileMessage = u"配置文件不正確，請確認該程式的版本是否正確";
 
 std::u16string AsciiUppercased(std::u16string_view text)
 {
@@ -45,8 +45,6 @@ CProfile::CProfile() = default;
 CProfile::~CProfile() = default;
 
 void CProfile::SetCallbacks(ProfileCallbacks callbacks) { m_callbacks = std::move(callbacks); }
-
-void CProfile::SetColorPatternAccess(ColorPatternAccess access) { m_colorPatternAccess = std::move(access); }
 
 std::u16string CProfile::ReadString(std::u16string_view key, std::u16string_view defaultValue) const
 {
@@ -109,7 +107,7 @@ void CProfile::LoadFacility()
     } else if (plat::EqualsAsciiNoCase(facility, u"TCPIP")) {
         m_facility = kFacilityTcpIp;
     } else {
-        plat::ProductMessageBox(nullptr, kBadProfileMessage, kReaderCaption, plat::MB_OK);
+        TesMsg(nullptr, kBadProfileMessage, TesMsgCaller::Reader, kTesMsgOk);
         if (m_callbacks.postQuit)
             m_callbacks.postQuit(-1);
     }
@@ -136,10 +134,7 @@ int32_t CProfile::LoadUser(std::u16string_view userName)
         WriteString(kUserNameKey, given);
 
     int32_t pattern = 0;
-    if (m_colorPatternAccess.read && m_colorPatternAccess.read(&pattern) == 1)
-        m_colorPattern = pattern;
-    else
-        m_colorPattern = 1;
+    m_colorPattern = ReadColorPattern(pattern) == 1 ? pattern : 1;
 
     m_association = ReadIntOrStoreZero(kTransformKey);
     m_music = ReadIntOrStoreZero(kMusicKey);
@@ -167,7 +162,7 @@ int32_t CProfile::AddServerToMru(std::u16string_view serverName)
 
 int32_t CProfile::SetColorPattern(int32_t pattern)
 {
-    int32_t result = m_colorPatternAccess.write ? m_colorPatternAccess.write(pattern) : 0;
+    int32_t result = WriteColorPattern(pattern);
     if (result == 1)
         m_colorPattern = pattern;
     return result;

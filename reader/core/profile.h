@@ -1,7 +1,8 @@
 // The reader's own settings: the settings file "qvro.ini" in the installation
 // folder (channel to the search server, the most recently used servers, the
 // last user name, the background music and the variant-character
-// association), and the colour pattern mirrored from the registry.
+// association), and the colour pattern mirrored from the registry value
+// ColorPattern (common/registry_settings.h), which the page view reads too.
 //
 // The file has one section, "System", read and written through the profile
 // calls of the platform layer (platform/profile/profile_file.h): names match
@@ -28,13 +29,6 @@ struct ProfileCallbacks {
     std::function<void()> stopBackgroundMusic;
 };
 
-// Reads and writes the registry's colour pattern: 1 on success, 0 on failure
-// (the output untouched).
-struct ColorPatternAccess {
-    std::function<int32_t(int32_t* pattern)> read;
-    std::function<int32_t(int32_t pattern)> write;
-};
-
 class CProfile {
 public:
     static constexpr int kMaxServers = 5;
@@ -51,7 +45,6 @@ public:
     virtual ~CProfile();
 
     void SetCallbacks(ProfileCallbacks callbacks);
-    void SetColorPatternAccess(ColorPatternAccess access);
 
     // Start-up: the installation root is the folder of the running program.
     // The second form takes the root from the caller (tests, tools).
@@ -112,5 +105,4 @@ private:
     int32_t ReadIntOrStoreZero(std::u16string_view key);
 
     ProfileCallbacks m_callbacks;
-    ColorPatternAccess m_colorPatternAccess;
 };

@@ -1,7 +1,10 @@
 #include "reader/core/profile.h"
 
+#include "common/registry_settings.h"
 #include "platform/msgbox/message_box.h"
+#include "platform/registry/registry.h"
 #include "platform/sysroot/program_folder.h"
+#include "platform/sysroot/sysroot.h"
 #include "platform/text/code_page.h"
 #include "tools/fixtures/temp_dir.h"
 
@@ -20,31 +23,25 @@ namespace {
 using Servers = std::vector<std::u16string>;
 
 // A settings object over a temporary installation folder, with its quit
-// and music callbacks recorded and a colour pattern held in the test.
+// and music callbacks recorded, and a registry store of its own below a
+// temporary system root.
 class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(plat::SetActiveCodePage(plat::kCodePageTraditionalChinese));
+        plat::SetSystemRoot(m_root.Path());
+        plat::SetRegistryReadOnly(false);
+        ASSERT_EQ(CreateRegistryKeys(), 1);
         plat::ClearRecordedMessageBoxes();
         m_profile.SetCallbacks({[this](int code) { m_quits.push_back(code); },
                                 [this] { m_music.push_back(m_profile.m_music); },
                                 [this] { m_music.push_back(-1); }});
-        m_profile.SetColorPatternAccess({[this](int32_t* pattern) {
-                                             if (!m_storedPattern)
-                                                 return 0;
-                                             *pattern = *m_storedPattern;
-                                             return 1;
-                                         },
-                                         [this](int32_t pattern) {
-                                             if (!m_patternWritable)
-                                                 return 0;
-                                             m_storedPattern = pattern;
-                                             return 1;
-                                         }});
     }
     void TearDown() override
     {
+        plat::SetRegistryReadOnly(false);
+        plat::SetSystemRoot({});
         plat::SetActiveCodePage(plat::kDefaultCodePage);
         plat::ClearRecordedMessageBoxes();
     }
@@ -81,12 +78,11 @@ protected:
         return Servers(fresh.m_servers.begin(), fresh.m_servers.begin() + fresh.m_serverCount);
     }
 
-    TempDir m_dir;
+    TempDir m_root;
+    TempDir m_dir; // the installation folder
     CProfile m_profile;
     std::vector<int> m_quits;
     std::vector<int32_t> m_music; // the music choice at each restart, -1 for a stop
-    std::optional<int32_t> m_storedPattern;
-    bool m_patternWritable = true;
 };
 
 struct FacilityCase {
@@ -294,21 +290,25 @@ TEST_F(ProfileTest, CjkUserNameReadsBackAtStart)
 TEST_F(ProfileTest, ColourPatternFromTheRegistry)
 {
     m_profile.Load(true, m_dir.Path());
-    m_storedPattern = 4;
+    m_profile.LoadUser(u"BOB");
+    EXPECT_EQ(m_profile.m_colorPattern, 1); // none stored yet
+
+    ASSERT_EQ(WriteColorPattern(4), 1);
     m_profile.LoadUser(u"BOB");
     EXPECT_EQ(m_profile.m_colorPattern, 4);
 
     EXPECT_EQ(m_profile.SetColorPattern(6), 1);
     EXPECT_EQ(m_profile.m_colorPattern, 6);
-    EXPECT_EQ(m_storedPattern, 6);
+    int32_t stored = 0;
+    EXPECT_EQ(ReadColorPattern(stored), 1);
+    EXPECT_EQ(stored, 6);
 
-    m_patternWritable = false;
+    // Without administrator rights the write fails and nothing changes.
+    plat::SetRegistryReadOnly(true);
     EXPECT_EQ(m_profile.SetColorPattern(2), 0);
     EXPECT_EQ(m_profile.m_colorPattern, 6);
-
-    m_storedPattern.reset();
-    m_profile.LoadUser(u"BOB");
-    EXPECT_EQ(m_profile.m_colorPattern, 1);
+    EXPECT_EQ(ReadColorPattern(stored), 1);
+    EXPECT_EQ(stored, 6);
 }
 
 TEST_F(ProfileTest, UnchangedMusicWritesNothing)
