@@ -1,0 +1,3 @@
+#include "search/vel_comm.h"
+
+CVelComm::~CVelComm() = default;
