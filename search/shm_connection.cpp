@@ -6,6 +6,9 @@
 
 namespace {
 
+// A few microseconds of looking at the event.
+constexpr int kSpinLooks = 2000;
+
 constexpr const char* kMappingBase = "Qvro-search-server";
 constexpr const char* kClientToServerFull = "Qvro-search-filemap-clt2srv-full";
 constexpr const char* kClientToServerEmpty = "Qvro-search-filemap-clt2srv-empty";
@@ -80,6 +83,12 @@ bool ShmConnection::AwaitPeer(plat::Timeout bound) const
 
 bool ShmConnection::WaitForPeer(plat::Event& event, plat::Timeout bound)
 {
+    // The peer mostly answers within microseconds; looking a little while
+    // before going to sleep saves a wake-up per chunk, which is most of the
+    // cost of a small message.
+    for (int look = 0; look < kSpinLooks && !m_shutdown; ++look)
+        if (event.IsSet() && event.Wait(plat::Timeout(0)) == plat::WaitResult::Signaled)
+            return !m_shutdown;
     plat::Deadline deadline(bound);
     for (;;) {
         if (m_shutdown)
