@@ -1,0 +1,101 @@
+#include "tools/collection/collection_builder.h"
+
+#include "search/record_decipher.h"
+#include "tools/collection/collection_outputs.h"
+#include "tools/collection/page_image.h"
+#include "tools/collection/page_record.h"
+#include "tools/fixtures/page_image_substituter.h"
+#include "tools/fixtures/page_text_encipher.h"
+#include "tools/fixtures/tiff_writer.h"
+
+namespace {
+
+// Weights for each block from the plain records of its pages; a block
+// without pages takes the weights of the whole collection so that the
+// table stays usable for every page number it covers.
+std::vector<FrequencyBlock> FrequencyTableOf(const std::vector<BuiltPage>& pages)
+{
+    size_t blocks = pages.empty() ? 1 : pages.back().pageNumber / kPagesPerFrequencyBlock + 1;
+    std::vector<std::vector<uint8_t>> samples(blocks);
+    std::vector<uint8_t> all;
+    for (const BuiltPage& page : pages) {
+        std::vector<uint8_t>& sample = samples[page.pageNumber / kPagesPerFrequencyBlock];
+        sample.insert(sample.end(), page.plainRecord.begin(), page.plainRecord.end());
+        all.insert(all.end(), page.plainRecord.begin(), page.plainRecord.end());
+    }
+    std::vector<FrequencyBlock> table;
+    for (const std::vector<uint8_t>& sample : samples)
+        table.push_back(WeightsFromSample(sample.empty() ? all : sample));
+    return table;
+}
+
+std::string PageName(uint32_t pageNumber)
+{
+    return "page " + std::to_string(pageNumber);
+}
+
+} // namespace
+
+std::optional<BuiltCollection> BuildCollection(const CollectionDescription& description, const PageFont& font,
+                                               std::string& error)
+{
+    std::optional<CollectionPlan> plan = PlanCollection(description, error);
+    if (!plan)
+        return std::nullopt;
+    BuiltCollection built;
+    built.plan = std::move(*plan);
+    for (const PlannedPage& planned : built.plan.pages) {
+        BuiltPage page;
+        page.pageNumber = planned.pageNumber;
+        std::optional<std::vector<uint8_t>> record = BuildPageRecord(description, built.plan, planned, font, error);
+        std::optional<BilevelImage> image =
+            record ? RenderPageImage(description, built.plan, planned, font, error) : std::nullopt;
+        if (!image) {
+            error = PageName(planned.pageNumber) + ": " + error;
+            return std::nullopt;
+        }
+        page.plainRecord = std::move(*record);
+        std::vector<uint8_t> tiff = WriteGroup4Tiff(*image);
+        if (tiff.empty()) {
+            error = PageName(planned.pageNumber) + ": libtiff cannot write the page image";
+            return std::nullopt;
+        }
+        page.image = SubstitutePageImage(tiff);
+        built.pages.push_back(std::move(page));
+    }
+
+    built.frequencyTable = FrequencyTableOf(built.pages);
+    for (BuiltPage& page : built.pages) {
+        std::optional<std::vector<uint8_t>> enciphered =
+            EncipherPageText(page.plainRecord, page.pageNumber, built.frequencyTable);
+        if (!enciphered) {
+            error = PageName(page.pageNumber) + ": the frequency table cannot code its record";
+            return std::nullopt;
+        }
+        page.encipheredRecord = std::move(*enciphered);
+    }
+    return built;
+}
+
+const std::vector<CollectionOutput>& CollectionOutputs()
+{
+    static const std::vector<CollectionOutput> outputs = {
+        { "frequency table (install)", WriteInstallFrequencyTable },
+        { "frequency table (server)", WriteServerFrequencyTable },
+        { "page store", WritePageStore },
+        { "server catalogue", WriteServerCatalogue },
+    };
+    return outputs;
+}
+
+bool WriteCollection(const CollectionDescription& description, const BuiltCollection& built,
+                     const std::filesystem::path& folder, std::string& error)
+{
+    for (const CollectionOutput& output : CollectionOutputs()) {
+        if (!output.write(description, built, folder, error)) {
+            error = std::string(output.name) + ": " + error;
+            return false;
+        }
+    }
+    return true;
+}

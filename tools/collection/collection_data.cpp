@@ -1,0 +1,70 @@
+#include "tools/collection/collection_data.h"
+
+#include "common/file_bytes.h"
+#include "search/record_decipher.h"
+#include "tools/collection/frequency_version.h"
+
+namespace {
+
+// 10000 blocks cover every page number of seven-digit sheets.
+constexpr std::uintmax_t kMaxFrequencyTableBytes = 10000 * kFrequencyBlockBytes;
+constexpr std::uintmax_t kMaxVersionFileBytes = 4096;
+
+bool Consistent(const ServerCatalogue& catalogue, const PageStore& pages, std::string& error)
+{
+    for (uint32_t page : pages.PageNumbers()) {
+        if (!catalogue.RollOfPage(page)) {
+            error = "page " + std::to_string(page) + " lies in no roll";
+            return false;
+        }
+    }
+    for (const CatalogueRoll& roll : catalogue.Rolls()) {
+        if (!pages.Has(roll.firstPage) || !pages.Has(roll.lastPage)) {
+            error = "the first or last page of roll " + std::to_string(roll.number) + " is not in the page store";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<CollectionData> CollectionData::Open(const std::filesystem::path& folder, std::string& error)
+{
+    std::optional<ServerCatalogue> catalogue = ServerCatalogue::Load(folder / kServerCatalogueFile, error);
+    if (!catalogue)
+        return std::nullopt;
+    std::optional<PageStore> pages = PageStore::Load(folder / kPageStoreFile, error);
+    if (!pages)
+        return std::nullopt;
+    if (!Consistent(*catalogue, *pages, error)) {
+        error = folder.string() + ": " + error;
+        return std::nullopt;
+    }
+    CollectionData data(std::move(*catalogue), std::move(*pages));
+
+    std::filesystem::path table = folder / kFrequencyTableFile;
+    if (!ReadFileBytes(table, kMaxFrequencyTableBytes, data.m_frequencyTable)) {
+        error = table.string() + ": cannot be read (or is too large for a frequency table)";
+        return std::nullopt;
+    }
+    size_t blocks = data.m_frequencyTable.size() / kFrequencyBlockBytes;
+    const std::vector<uint32_t>& numbers = data.m_pages.PageNumbers();
+    if (data.m_frequencyTable.size() % kFrequencyBlockBytes != 0
+        || (!numbers.empty() && numbers.back() / kPagesPerFrequencyBlock >= blocks)) {
+        error = table.string() + ": not whole 512-byte blocks, or no block for the last pages";
+        return std::nullopt;
+    }
+
+    std::filesystem::path versionFile = folder / kFrequencyVersionFile;
+    std::vector<uint8_t> text;
+    std::optional<uint32_t> version;
+    if (ReadFileBytes(versionFile, kMaxVersionFileBytes, text))
+        version = ParseFrequencyVersion(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    if (!version) {
+        error = versionFile.string() + ": cannot be read or holds no FreqVersion number";
+        return std::nullopt;
+    }
+    data.m_frequencyVersion = *version;
+    return data;
+}
