@@ -26,15 +26,13 @@ bool PageCanvas::Character(const PixelBox& box, char32_t character, bool picture
 {
     if (picture) {
         const GlyphDefinition* glyph = m_description.FindGlyph(character);
-        if (glyph && Composed(box, *glyph))
-            return true;
-    } else if (m_font.Draw(m_image, box, character)) {
-        return true;
+        if (!glyph)
+            return Fail(CodePointName(character) + " has no glyph definition");
+        return Composed(box, *glyph);
     }
-    if (m_error.empty())
-        m_error = "the page font has no glyph for " + CodePointName(character)
-            + (picture ? " (a component of its picture)" : "; describe it as a picture");
-    return false;
+    if (!m_font.Draw(m_image, box, character))
+        return Fail("the page font has no glyph for " + CodePointName(character) + "; describe it as a picture");
+    return true;
 }
 
 bool PageCanvas::Text(const PixelBox& first, int step, std::u16string_view text)
@@ -60,5 +58,16 @@ bool PageCanvas::Composed(const PixelBox& box, const GlyphDefinition& glyph)
         second.left = box.left + first.width;
         second.width = box.width - first.width;
     }
-    return m_font.Draw(m_image, first, glyph.first) && m_font.Draw(m_image, second, glyph.second);
+    for (auto [part, component] : { std::pair { first, glyph.first }, std::pair { second, glyph.second } })
+        if (!m_font.Draw(m_image, part, component))
+            return Fail("the page font has no glyph for " + CodePointName(component) + ", a component of the picture of "
+                        + CodePointName(glyph.character));
+    return true;
+}
+
+bool PageCanvas::Fail(const std::string& message)
+{
+    if (m_error.empty())
+        m_error = message;
+    return false;
 }

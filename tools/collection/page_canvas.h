@@ -23,8 +23,8 @@ public:
     void Frame(int left, int top, int right, int bottom, int thickness);
 
     // The character in the box: from the font, or composed from its glyph
-    // definition when `picture` is set. False, with Error() telling which
-    // character, when neither can draw it.
+    // definition when `picture` is set. False, with Error() naming the
+    // character the font lacks, when it cannot be drawn.
     bool Character(const PixelBox& box, char32_t character, bool picture);
     bool Text(const PixelBox& first, int step, std::u16string_view text);
 
@@ -33,6 +33,7 @@ public:
 
 private:
     bool Composed(const PixelBox& box, const GlyphDefinition& glyph);
+    bool Fail(const std::string& message);
 
     BilevelImage& m_image;
     const PageFont& m_font;

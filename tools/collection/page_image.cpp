@@ -102,7 +102,23 @@ bool DrawStrip(PageCanvas& canvas, const WoodblockGeometry& g, const BookDescrip
     return canvas.Text(box, size + size / 8, ChineseNumber(page.leaf));
 }
 
+WoodblockGeometry GeometryOf(const PlannedPage& page, int width, int height)
+{
+    return WoodblockGeometry(width, height, page.columns, page.rows, page.Side() == kSideA);
+}
+
 } // namespace
+
+PixelBox PageCellBox(const PlannedPage& page, const PlacedItem& item, int width, int height)
+{
+    return GeometryOf(page, width, height).Cell(item);
+}
+
+PixelBox PageStripBox(const PlannedPage& page, int width, int height)
+{
+    WoodblockGeometry g = GeometryOf(page, width, height);
+    return { g.StripLeft(), g.top, g.StripRight() - g.StripLeft(), g.bottom - g.top };
+}
 
 std::u16string ChineseNumber(int number)
 {
@@ -167,7 +183,7 @@ std::optional<BilevelImage> RenderPageImage(const CollectionDescription& descrip
 
     BilevelImage image(width, height);
     PageCanvas canvas(image, font, description);
-    WoodblockGeometry geometry(width, height, page.columns, page.rows, page.Side() == kSideA);
+    WoodblockGeometry geometry = GeometryOf(page, width, height);
     DrawFrame(canvas, geometry, width, height);
     bool drawn = DrawStrip(canvas, geometry, book, page);
     for (const PlacedItem& item : page.items)

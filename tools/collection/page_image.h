@@ -22,5 +22,11 @@ std::optional<BilevelImage> RenderPageImage(const CollectionDescription& descrip
 std::optional<BilevelImage> RenderCover(const CollectionDescription& description, const BookDescription& book,
                                         const PageFont& font, int width, int height, std::string& error);
 
+// Where the character of an item of a text page is drawn, and where the
+// centre strip lies, in an image of the given size.
+PixelBox PageCellBox(const PlannedPage& page, const PlacedItem& item, int width = kPageImageWidth,
+                     int height = kPageImageHeight);
+PixelBox PageStripBox(const PlannedPage& page, int width = kPageImageWidth, int height = kPageImageHeight);
+
 // "一" to "九百九十九" for the strip's roll and leaf numbers (1 to 999).
 std::u16string ChineseNumber(int number);
