@@ -19,17 +19,21 @@ struct PageFont::Handles {
 
 std::unique_ptr<PageFont> PageFont::OpenInstalled(std::string& error)
 {
-    // fontconfig offers the Chinese face only when asked for the language;
-    // asked for a family name alone it falls back to a Latin face.
-    if (!FcInit()) {
-        error = "fontconfig cannot be initialised";
+    // A configuration of our own, released when the face is found, so that
+    // the builder leaves no fontconfig state behind. fontconfig offers the
+    // Chinese face only when asked for the language; asked for a family name
+    // alone it falls back to a Latin face.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) {
+        error = "fontconfig cannot load its configuration";
         return nullptr;
     }
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=zh-tw"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-tw"));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     FcChar8* file = nullptr;
     int index = 0;
@@ -44,6 +48,7 @@ std::unique_ptr<PageFont> PageFont::OpenInstalled(std::string& error)
     }
     if (match)
         FcPatternDestroy(match);
+    FcConfigDestroy(config);
     if (!chinese) {
         error = "no traditional Chinese face is installed (the fonts-arphic-uming package gives one)";
         return nullptr;

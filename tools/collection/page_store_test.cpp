@@ -127,9 +127,12 @@ TEST(PageStoreFuzzSmoke, MutatedStoresAreReadOrRefused)
         // Whatever is accepted can be read whole.
         size_t total = 0;
         for (uint32_t n : store->PageNumbers())
-            for (PageForm form : { PageForm::PlainText, PageForm::EncipheredText, PageForm::Image })
-                for (uint8_t b : *store->Form(n, form))
+            for (PageForm form : { PageForm::PlainText, PageForm::EncipheredText, PageForm::Image }) {
+                std::optional<std::span<const uint8_t>> bytes = store->Form(n, form);
+                ASSERT_TRUE(bytes);
+                for (uint8_t b : *bytes)
                     total += b;
+            }
         (void)total;
     }
 }
