@@ -1,11 +1,11 @@
-// The Ming face that page images and glyph pictures are drawn with: the
-// installed traditional Chinese face that fontconfig finds for the language
-// zh-tw, drawn through FreeType as bilevel glyphs.
+// The page font that page images and glyph pictures are drawn with: the
+// platform's page font (the installed Ming face that "LW_CJK+" maps to),
+// whose glyphs the platform renders bilevel; they are placed here on the
+// bilevel pictures of the collection.
 #pragma once
 
 #include "tools/fixtures/bilevel_image.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -18,13 +18,8 @@ struct PixelBox {
 
 class PageFont {
 public:
-    // The installed face; nothing with a message when there is none.
+    // Nothing with a message when no Chinese face is installed.
     static std::unique_ptr<PageFont> OpenInstalled(std::string& error);
-    static std::unique_ptr<PageFont> OpenFile(const std::filesystem::path& file, int faceIndex, std::string& error);
-
-    ~PageFont();
-    PageFont(const PageFont&) = delete;
-    PageFont& operator=(const PageFont&) = delete;
 
     bool HasGlyph(char32_t character) const;
 
@@ -33,12 +28,6 @@ public:
     // when the face has no glyph for it.
     bool Draw(BilevelImage& image, const PixelBox& box, char32_t character) const;
 
-    const std::filesystem::path& File() const { return m_file; }
-
 private:
     PageFont() = default;
-
-    struct Handles;
-    std::unique_ptr<Handles> m_handles;
-    std::filesystem::path m_file;
 };
