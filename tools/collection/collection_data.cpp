@@ -1,8 +1,8 @@
 #include "tools/collection/collection_data.h"
 
-#include "common/file_bytes.h"
 #include "search/record_decipher.h"
 #include "tools/collection/frequency_version.h"
+#include "tools/collection/input_files.h"
 
 namespace {
 
@@ -44,10 +44,8 @@ std::optional<CollectionData> CollectionData::Open(const std::filesystem::path& 
     CollectionData data(std::move(*catalogue), std::move(*pages));
 
     std::filesystem::path table = folder / kFrequencyTableFile;
-    if (!ReadFileBytes(table, kMaxFrequencyTableBytes, data.m_frequencyTable)) {
-        error = table.string() + ": cannot be read (or is too large for a frequency table)";
+    if (!ReadInputFile(table, kMaxFrequencyTableBytes, data.m_frequencyTable, error))
         return std::nullopt;
-    }
     size_t blocks = data.m_frequencyTable.size() / kFrequencyBlockBytes;
     const std::vector<uint32_t>& numbers = data.m_pages.PageNumbers();
     if (data.m_frequencyTable.size() % kFrequencyBlockBytes != 0
@@ -58,11 +56,11 @@ std::optional<CollectionData> CollectionData::Open(const std::filesystem::path& 
 
     std::filesystem::path versionFile = folder / kFrequencyVersionFile;
     std::vector<uint8_t> text;
-    std::optional<uint32_t> version;
-    if (ReadFileBytes(versionFile, kMaxVersionFileBytes, text))
-        version = ParseFrequencyVersion(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    if (!ReadInputFile(versionFile, kMaxVersionFileBytes, text, error))
+        return std::nullopt;
+    std::optional<uint32_t> version = ParseFrequencyVersion(AsText(text));
     if (!version) {
-        error = versionFile.string() + ": cannot be read or holds no FreqVersion number";
+        error = versionFile.string() + ": holds no FreqVersion number";
         return std::nullopt;
     }
     data.m_frequencyVersion = *version;

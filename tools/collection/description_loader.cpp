@@ -1,9 +1,9 @@
 #include "tools/collection/description_loader.h"
 
-#include "common/file_bytes.h"
 #include "platform/text/decimal.h"
 #include "platform/text/utf_conversion.h"
 #include "tools/collection/code_points.h"
+#include "tools/collection/input_files.h"
 #include "tools/collection/roll_text.h"
 
 #include <algorithm>
@@ -19,18 +19,6 @@ constexpr size_t kMaxNameUnits = 127;
 constexpr size_t kMaxReadings = 4;
 constexpr size_t kMaxUserUnits = 31;
 
-std::vector<std::string_view> SplitFields(std::string_view text, char separator)
-{
-    std::vector<std::string_view> fields;
-    for (;;) {
-        size_t at = text.find(separator);
-        fields.push_back(text.substr(0, at));
-        if (at == std::string_view::npos)
-            return fields;
-        text.remove_prefix(at + 1);
-    }
-}
-
 std::vector<std::string_view> SplitWords(std::string_view text)
 {
     std::vector<std::string_view> words;
@@ -44,20 +32,15 @@ class StatementParser {
 public:
     bool Parse(std::string_view text, std::string& error)
     {
-        int lineNumber = 0;
-        for (std::string_view line : SplitFields(text, '\n')) {
-            ++lineNumber;
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            if (line.empty() || line.front() == '#')
-                continue;
+        int failed = ForEachContentLine(text, [this](std::string_view line) {
             size_t space = line.find(' ');
             std::string_view keyword = line.substr(0, space);
             std::string_view rest = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
-            if (!Statement(keyword, SplitFields(rest, '|'))) {
-                error = std::string(kDescriptionFile) + " line " + std::to_string(lineNumber) + ": " + m_error;
-                return false;
-            }
+            return Statement(keyword, SplitFields(rest, '|'));
+        });
+        if (failed != 0) {
+            error = std::string(kDescriptionFile) + " line " + std::to_string(failed) + ": " + m_error;
+            return false;
         }
         if (!Finish()) {
             error = std::string(kDescriptionFile) + ": " + m_error;
@@ -414,13 +397,10 @@ bool LoadRollTexts(const std::filesystem::path& folder, const std::vector<GlyphD
     for (RollDescription& roll : book.rolls) {
         std::filesystem::path file = folder / kTextsFolder / roll.file;
         std::vector<uint8_t> bytes;
-        if (!ReadFileBytes(file, kMaxTextFileBytes, bytes)) {
-            error = file.string() + ": cannot be read (or is above 1 MiB)";
+        if (!ReadInputFile(file, kMaxTextFileBytes, bytes, error))
             return false;
-        }
         std::string message;
-        std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        if (!ParseRollText(text, glyphs, roll.paragraphs, message)) {
+        if (!ParseRollText(AsText(bytes), glyphs, roll.paragraphs, message)) {
             error = file.string() + " " + message;
             return false;
         }
@@ -440,13 +420,9 @@ bool LoadRollTexts(const std::filesystem::path& folder, const std::vector<GlyphD
 std::optional<CollectionDescription> LoadCollectionDescription(const std::filesystem::path& folder, std::string& error)
 {
     std::vector<uint8_t> bytes;
-    std::filesystem::path file = folder / kDescriptionFile;
-    if (!ReadFileBytes(file, kMaxTextFileBytes, bytes)) {
-        error = file.string() + ": cannot be read (or is above 1 MiB)";
+    if (!ReadInputFile(folder / kDescriptionFile, kMaxTextFileBytes, bytes, error))
         return std::nullopt;
-    }
-    std::optional<CollectionDescription> description =
-        ParseCollectionStatements(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+    std::optional<CollectionDescription> description = ParseCollectionStatements(AsText(bytes), error);
     if (!description)
         return std::nullopt;
     for (BookDescription& book : description->books)

@@ -1,6 +1,7 @@
 #include "tools/collection/frequency_version.h"
 
 #include "platform/text/decimal.h"
+#include "tools/collection/input_files.h"
 
 #include <limits>
 
@@ -18,17 +19,13 @@ std::string FrequencyVersionText(uint32_t version)
 
 std::optional<uint32_t> ParseFrequencyVersion(std::string_view text)
 {
-    while (!text.empty()) {
-        size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.empty() || line.front() == '#')
-            continue;
+    std::optional<uint32_t> version;
+    ForEachContentLine(text, [&version](std::string_view line) {
         size_t equals = line.find('=');
-        if (equals != std::string_view::npos && line.substr(0, equals) == kKey)
-            return plat::ParsePlainDecimal(line.substr(equals + 1), std::numeric_limits<int32_t>::max());
-    }
-    return std::nullopt;
+        if (equals == std::string_view::npos || line.substr(0, equals) != kKey)
+            return true;
+        version = plat::ParsePlainDecimal(line.substr(equals + 1), std::numeric_limits<int32_t>::max());
+        return false; // the first line of the key decides
+    });
+    return version;
 }

@@ -1,5 +1,6 @@
 #include "tools/collection/page_record.h"
 
+#include "controls/pageview/model/page_text_record.h"
 #include "tools/collection/page_canvas.h"
 #include "tools/collection/page_image.h"
 #include "tools/fixtures/page_text_record_writer.h"
@@ -7,11 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kPictureLayout = 0x0A00;
-constexpr uint32_t kMainRun = 3;
-constexpr uint32_t kSmallRun = 1;
-constexpr uint32_t kLeftHalf = 0x10;
-constexpr uint32_t kRightHalf = 0x20;
+// Cell parts of a glyph entry.
 constexpr uint16_t kWholeCells = 0;
 constexpr uint16_t kLeftHalves = 1;
 constexpr uint16_t kRightHalves = 2;
@@ -20,13 +17,13 @@ uint32_t RunFlags(CellKind kind)
 {
     switch (kind) {
     case CellKind::SmallRight:
-        return kSmallRun | kRightHalf;
+        return kRunSmallText | kRunRightHalf;
     case CellKind::SmallLeft:
-        return kSmallRun | kLeftHalf;
+        return kRunSmallText | kRunLeftHalf;
     case CellKind::Main:
         break;
     }
-    return kMainRun;
+    return kRunMainText;
 }
 
 uint16_t CellPart(CellKind kind)
@@ -60,7 +57,7 @@ std::optional<std::vector<uint8_t>> CoverRecord(const CollectionDescription& des
     if (!tiff)
         return std::nullopt;
     RecordHeaderFields header;
-    header.layoutWord = kPictureLayout;
+    header.layoutWord = kPictureLayoutWord;
     header.columns = 1;
     header.rows = 1;
     return PageTextRecordWriter(header).AddGlyphs({ { 0, 0, 0, 0, kWholeCells, std::move(*tiff) } }).Build();

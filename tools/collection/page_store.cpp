@@ -1,7 +1,7 @@
 #include "tools/collection/page_store.h"
 
-#include "common/file_bytes.h"
 #include "common/little_endian.h"
+#include "tools/collection/input_files.h"
 
 #include <algorithm>
 #include <array>
@@ -45,10 +45,8 @@ std::optional<std::vector<uint8_t>> PageStoreBytes(const std::vector<StoredPage>
 std::optional<PageStore> PageStore::Load(const std::filesystem::path& file, std::string& error)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(file, kMaxPageStoreBytes, bytes)) {
-        error = file.string() + ": cannot be read (or is above 256 MiB)";
+    if (!ReadInputFile(file, kMaxPageStoreBytes, bytes, error))
         return std::nullopt;
-    }
     std::optional<PageStore> store = FromBytes(std::move(bytes), error);
     if (!store)
         error = file.string() + ": " + error;

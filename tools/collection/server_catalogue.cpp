@@ -1,9 +1,9 @@
 #include "tools/collection/server_catalogue.h"
 
-#include "common/file_bytes.h"
 #include "platform/text/decimal.h"
 #include "platform/text/utf_conversion.h"
 #include "tools/collection/collection_description.h"
+#include "tools/collection/input_files.h"
 
 #include <algorithm>
 
@@ -16,23 +16,11 @@ constexpr uint32_t kMaxBooks = 0x7FFF;
 constexpr uint32_t kMaxRolls = 0xFFFF;
 constexpr uint32_t kMaxPageNumber = 39999999;
 
-std::vector<std::string_view> Split(std::string_view text, char separator)
-{
-    std::vector<std::string_view> parts;
-    for (;;) {
-        size_t at = text.find(separator);
-        parts.push_back(text.substr(0, at));
-        if (at == std::string_view::npos)
-            return parts;
-        text.remove_prefix(at + 1);
-    }
-}
-
 class CatalogueParser {
 public:
     bool Line(std::string_view line)
     {
-        std::vector<std::string_view> fields = Split(line, '\t');
+        std::vector<std::string_view> fields = SplitFields(line, '\t');
         if (fields[0] == "book")
             return BookLine(fields);
         if (fields[0] == "roll")
@@ -196,17 +184,10 @@ std::string ServerCatalogueText(const std::vector<CatalogueBook>& books, const s
 std::optional<ServerCatalogue> ServerCatalogue::Parse(std::string_view text, std::string& error)
 {
     CatalogueParser parser;
-    int lineNumber = 0;
-    for (std::string_view line : Split(text, '\n')) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.empty() || line.front() == '#')
-            continue;
-        if (!parser.Line(line)) {
-            error = "line " + std::to_string(lineNumber) + ": " + parser.Error();
-            return std::nullopt;
-        }
+    int failed = ForEachContentLine(text, [&parser](std::string_view line) { return parser.Line(line); });
+    if (failed != 0) {
+        error = "line " + std::to_string(failed) + ": " + parser.Error();
+        return std::nullopt;
     }
     if (!parser.Finish()) {
         error = parser.Error();
@@ -225,12 +206,9 @@ std::optional<ServerCatalogue> ServerCatalogue::Parse(std::string_view text, std
 std::optional<ServerCatalogue> ServerCatalogue::Load(const std::filesystem::path& file, std::string& error)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(file, kMaxCatalogueBytes, bytes)) {
-        error = file.string() + ": cannot be read (or is above 16 MiB)";
+    if (!ReadInputFile(file, kMaxCatalogueBytes, bytes, error))
         return std::nullopt;
-    }
-    std::optional<ServerCatalogue> catalogue =
-        Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+    std::optional<ServerCatalogue> catalogue = Parse(AsText(bytes), error);
     if (!catalogue)
         error = file.string() + ": " + error;
     return catalogue;
