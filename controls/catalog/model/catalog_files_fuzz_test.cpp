@@ -39,6 +39,7 @@ void ExpectList(const std::unique_ptr<CCatalogList>& list, uint64_t records, uin
         ASSERT_GE(entry.number, 1);
         ASSERT_LE(static_cast<uint64_t>(entry.number), records);
         ASSERT_LE(2 * entry.name.size(), nameBytes);
+        ASSERT_LE(entry.name.size(), kCatalogListNameLimit);
     }
 }
 

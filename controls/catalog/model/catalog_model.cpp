@@ -189,7 +189,7 @@ std::unique_ptr<CCatalogList> CCatalogModel::ListBooks(int32_t section) const
     CBookFile books(m_root);
     for (int32_t book = 1; book <= books.Count(); ++book) {
         if (books.Read(book) && books.ParentBook() == 0 && books.Section() == section)
-            list->entries.push_back({ book, books.FirstPage(), books.Name() });
+            list->entries.push_back({ book, books.FirstPage(), CutUnits(books.Name(), kCatalogListNameLimit) });
     }
     return list;
 }
@@ -205,7 +205,7 @@ std::unique_ptr<CCatalogList> CCatalogModel::ListSubBooks(int32_t book) const
             continue;
         const int32_t parent = books.ParentBook();
         if (parent == book)
-            list->entries.push_back({ record, books.FirstPage(), books.Name() });
+            list->entries.push_back({ record, books.FirstPage(), CutUnits(books.Name(), kCatalogListNameLimit) });
         else if (parent != 0 && record > book)
             break;
     }
@@ -222,7 +222,8 @@ std::unique_ptr<CCatalogList> CCatalogModel::ListRolls(int32_t book) const
     const int64_t last = std::min<int64_t>(books.LastRoll(), rolls.Count());
     for (int64_t roll = books.FirstRoll(); roll <= last; ++roll) {
         if (rolls.Read(roll) && rolls.Hidden() == 0)
-            list->entries.push_back({ static_cast<int32_t>(roll), rolls.FirstPage(), rolls.Name() });
+            list->entries.push_back(
+                { static_cast<int32_t>(roll), rolls.FirstPage(), CutUnits(rolls.Name(), kCatalogListNameLimit) });
     }
     return NullWhenEmpty(std::move(list));
 }

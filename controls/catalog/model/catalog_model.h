@@ -72,7 +72,8 @@ public:
 
     // The top-level books of a section in file order (an empty list when
     // there are none); the sub-books of a book and the rolls of a book that
-    // are not hidden, or null when there are none.
+    // are not hidden, or null when there are none. Names longer than 255
+    // units are cut.
     std::unique_ptr<CCatalogList> ListBooks(int32_t section) const;
     std::unique_ptr<CCatalogList> ListSubBooks(int32_t book) const;
     std::unique_ptr<CCatalogList> ListRolls(int32_t book) const;

@@ -296,10 +296,11 @@ TEST(CatalogModelNames, LongNamesAreCut)
     const std::u16string parent(100, u'甲');
     const std::u16string own(40, u'乙');
     const std::u16string roll(130, u'丙');
+    const std::u16string longRoll(300, u'戊');
     const std::u16string pairAtCut = std::u16string(126, u'丁') + u"\U0002000B";
     CatalogueDescription catalogue;
     catalogue.books.push_back({ parent, 1, std::nullopt, {},
-                                { { own, 0, std::nullopt, { { roll, 10, 20 }, { pairAtCut, 24, 30 } }, {} } } });
+                                { { own, 0, std::nullopt, { { roll, 10, 20 }, { pairAtCut, 24, 30 }, { longRoll, 34, 40 } }, {} } } });
     TempDir dir;
     ASSERT_TRUE(WriteCatalogueFiles(dir.Path() / "database", catalogue));
     CCatalogModel model;
@@ -311,10 +312,12 @@ TEST(CatalogModelNames, LongNamesAreCut)
     EXPECT_EQ(model.RollName(), roll.substr(0, 127));
     model.Locate(25);
     EXPECT_EQ(model.RollName(), pairAtCut.substr(0, 126));
-    // Lists keep whole names; the tree cuts its labels itself.
+    // Lists keep names up to the tree's longest label.
     std::unique_ptr<CCatalogList> rolls = model.ListRolls(2);
     ASSERT_TRUE(rolls);
-    EXPECT_EQ(rolls->entries.at(0).name, roll);
+    ASSERT_EQ(rolls->Count(), 3);
+    EXPECT_EQ(rolls->entries[0].name, roll);
+    EXPECT_EQ(rolls->entries[2].name, longRoll.substr(0, 255));
 }
 
 // Rolls without pages anywhere in the file, alone or in runs: every page is

@@ -12,8 +12,11 @@
 #include <string>
 #include <string_view>
 
-// Longest book and roll name the catalogue keeps, in units.
+// Longest book and roll name the catalogue keeps for the position, in units.
 inline constexpr size_t kCatalogNameLimit = 127;
+// Longest name of a list entry: the longest label the tree shows. It keeps
+// a list of many records that all name one long text small.
+inline constexpr size_t kCatalogListNameLimit = 255;
 // A path longer than this many units is cut to them and "..." appended.
 inline constexpr size_t kCatalogPathLimit = 24;
 
