@@ -78,6 +78,12 @@ void CatalogBuilder::Faces(SkinStyle style, const std::vector<StateFile>& files,
     }
 }
 
+void CatalogBuilder::OkCancel(const std::string& ok, const std::string& cancel, int width, int height)
+{
+    Faces(SkinStyle::Button, PushFiles(ok), width, height, u"確定", "OK button");
+    Faces(SkinStyle::Button, PushFiles(cancel), width, height, u"取消", "Cancel button");
+}
+
 SkinEntry& CatalogBuilder::Background(const std::string& name, int width, int height, const std::u16string& title,
     int band, std::vector<SkinLabel> labels, std::string shows)
 {

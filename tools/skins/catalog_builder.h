@@ -44,6 +44,8 @@ public:
     // One entry per file of a face.
     void Faces(SkinStyle style, const std::vector<StateFile>& files, int width, int height, const std::u16string& label,
         const std::string& shows);
+    // The OK and Cancel buttons of a dialog, normal, hover and pressed.
+    void OkCancel(const std::string& ok, const std::string& cancel, int width, int height);
     // A dialog background with its drag band (band 0 for none) and labels.
     SkinEntry& Background(const std::string& name, int width, int height, const std::u16string& title, int band,
         std::vector<SkinLabel> labels, std::string shows);

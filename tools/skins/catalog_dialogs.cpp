@@ -12,12 +12,6 @@ namespace {
 
 constexpr int kBand = 37;
 
-void OkCancel(CatalogBuilder& b, const std::string& ok, const std::string& cancel, int width = 58, int height = 23)
-{
-    b.Faces(SkinStyle::Button, PushFiles(ok), width, height, u"確定", "OK button");
-    b.Faces(SkinStyle::Button, PushFiles(cancel), width, height, u"取消", "Cancel button");
-}
-
 // A background painted over a larger area than the window shows.
 SkinEntry& Oversized(SkinEntry& entry, int windowWidth, int windowHeight)
 {
@@ -38,12 +32,12 @@ void AddDialogSkins(CatalogBuilder& b)
     b.Folder(SkinRoot::Installation, "Image\\Dialog\\Font\\", SkinTheme::Dialog, "CFontSettingDlg");
     b.Background("bkgnd.bmp", 462, 351, u"字體設置", kBand, { { 170, 160, u"字體：" }, { 170, 209, u"字形：" } },
         "font dialog background");
-    OkCancel(b, "ok", "cancel");
+    b.OkCancel("ok", "cancel", 58, 23);
 
     b.Folder(SkinRoot::Installation, "Image\\Dialog\\Guanlian\\", SkinTheme::Dialog, "CAssociationDlg");
     b.Background("bkgnd.bmp", 462, 351, u"異體字關聯設置", kBand,
         { { 142, 130, u"開啟後，檢索時一併查找\n所輸入字的異體字。" } }, "association dialog background");
-    OkCancel(b, "ok", "cancel");
+    b.OkCancel("ok", "cancel", 58, 23);
     for (const StateFile& file : std::vector<StateFile> { { "setting1.bmp", SkinState::Normal },
              { "setting2.bmp", SkinState::Checked } }) {
         SkinEntry& e = b.Add(file.name, SkinStyle::Choice, 178, 21, "association switch");
@@ -57,7 +51,7 @@ void AddDialogSkins(CatalogBuilder& b)
     Oversized(b.Background("bkgnd.bmp", 533, 387, u"顏色方案設置", kBand, { { 109, 118, u"請選擇頁面的顏色方案：" } },
                   "colour-pattern dialog background"),
         462, 351);
-    OkCancel(b, "ok", "cancel");
+    b.OkCancel("ok", "cancel", 58, 23);
     constexpr const char16_t* kNumbers[] = { u"一", u"二", u"三", u"四", u"五", u"六" };
     for (int n = 1; n <= 6; ++n) {
         std::string base = "browser" + std::to_string(n);
@@ -74,7 +68,7 @@ void AddDialogSkins(CatalogBuilder& b)
     Oversized(b.Background("bkgnd.bmp", 533, 387, u"背景音樂設置", kBand, { { 139, 120, u"請選擇背景音樂：" } },
                   "music dialog background"),
         462, 351);
-    OkCancel(b, "ok", "cancel");
+    b.OkCancel("ok", "cancel", 58, 23);
     for (int n = 1; n <= 5; ++n)
         b.Faces(SkinStyle::Toggle,
             Files("music" + std::to_string(n),
@@ -89,7 +83,7 @@ void AddDialogSkins(CatalogBuilder& b)
         "correction dialog background");
     b.Faces(SkinStyle::Button, PushFiles("fuzhu"), 75, 23, u"輸入字", "character input button");
     b.Faces(SkinStyle::Button, PushFilesWithDisabled("delete"), 58, 23, u"刪除", "delete button");
-    OkCancel(b, "ok", "cancel");
+    b.OkCancel("ok", "cancel", 58, 23);
 
     // Print settings: the range choices latch (1 normal and hover, 3 checked, 4 disabled).
     b.Folder(SkinRoot::Installation, "Image\\Dialog\\Print\\", SkinTheme::Dialog, "CPrintSettingsDlg");
@@ -98,7 +92,7 @@ void AddDialogSkins(CatalogBuilder& b)
                       { 310, 288, u"份數：" } },
                   "print settings background"),
         462, 358);
-    OkCancel(b, "OK", "Cancel");
+    b.OkCancel("OK", "Cancel", 58, 23);
     b.Faces(SkinStyle::Button, PushFiles("Select"), 78, 23, u"選擇列印機", "select printer button");
     std::initializer_list<std::pair<const char*, SkinState>> range { { "1", SkinState::Normal },
         { "3", SkinState::Checked }, { "4", SkinState::Disabled } };
@@ -111,7 +105,7 @@ void AddDialogSkins(CatalogBuilder& b)
                   "dictionary dialog background"),
         502, 381);
     b.Faces(SkinStyle::Button, PushFiles("fuzhu"), 75, 23, u"查字", "search character button");
-    OkCancel(b, "ok", "cancel");
+    b.OkCancel("ok", "cancel", 58, 23);
 
     b.Folder(SkinRoot::Installation, "Image\\Dialog\\Datum\\", SkinTheme::Dialog, "CDatumDlg");
     b.Background("datum.bmp", 482, 358, u"個人資料管理", kBand, { { 176, 59, u"標題：" }, { 176, 85, u"時間：" } },
@@ -128,12 +122,11 @@ void AddDialogSkins(CatalogBuilder& b)
         { { 110, 68, u"標題：" }, { 110, 95, u"時間：" }, { 40, 122, u"內容：" } }, "note detail background");
     b.Faces(SkinStyle::Button, PushFilesWithDisabled("delete"), 58, 23, u"刪除", "delete button");
     b.Faces(SkinStyle::Button, PushFiles("manager"), 86, 23, u"資料管理", "notes manager button");
-    OkCancel(b, "ok", "cancel");
+    b.OkCancel("ok", "cancel", 58, 23);
 
     b.Folder(SkinRoot::Installation, "Image\\Dialog\\DatumItem\\", SkinTheme::Dialog, "CDatumItemDlg");
     b.Background("bkgnd.bmp", 462, 351, u"類別標題", kBand, { { 100, 159, u"標題：" } }, "category title background");
-    b.Faces(SkinStyle::Button, PushFiles("ok"), 58, 23, u"確定", "OK button");
-    b.Faces(SkinStyle::Button, PushFiles("exit"), 58, 23, u"取消", "Cancel button");
+    b.OkCancel("ok", "exit", 58, 23);
 
     b.Folder(SkinRoot::Installation, "image\\menu\\note\\", SkinTheme::Dialog, "CDatumTree (CBitmapMenu)");
     for (const auto& [base, label] : { std::pair { "add", u"添加類別" }, { "modify", u"修改類別" }, { "delete", u"刪除" } })

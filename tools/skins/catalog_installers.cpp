@@ -42,8 +42,7 @@ void AddInstallerSkins(CatalogBuilder& b)
     b.Folder(SkinRoot::SetupMedia, "InstallImage\\2\\", SkinTheme::Setup, "CNotesChoiceDlg");
     b.Background("2.bmp", 556, 448, u"Qvrolis原文及全文檢索版安裝", 0, { { 228, 176, u"發現以前所做的筆記，請選擇：" } },
         "notes choice background");
-    b.Faces(SkinStyle::Button, PushFiles("ok"), 87, 46, u"確定", "OK button");
-    b.Faces(SkinStyle::Button, PushFiles("no"), 87, 46, u"取消", "Cancel button");
+    b.OkCancel("ok", "no", 87, 46);
 
     b.Folder(SkinRoot::SetupMedia, "InstallImage\\3\\", SkinTheme::Setup, "CSplashDlg");
     Splash(b, "3.1.bmp", u"歡迎使用\nQvrolis原文及全文檢索版", "splash at start");
@@ -52,8 +51,7 @@ void AddInstallerSkins(CatalogBuilder& b)
     b.Folder(SkinRoot::SetupMedia, "InstallImage\\3\\", SkinTheme::Setup, "CPathDlg");
     b.Background("4.bmp", 556, 448, u"Qvrolis原文及全文檢索版安裝", 0, { { 86, 234, u"請輸入安裝的目標路徑：" } },
         "destination dialog background");
-    b.Faces(SkinStyle::Button, PushFiles("ok"), 88, 46, u"確定", "OK button");
-    b.Faces(SkinStyle::Button, PushFiles("no"), 88, 46, u"取消", "Cancel button");
+    b.OkCancel("ok", "no", 88, 46);
     b.Folder(SkinRoot::SetupMedia, "InstallImage\\3\\", SkinTheme::Setup, "CNoticeDlg (resource 139)");
     b.Faces(SkinStyle::Button, Files("exit", { { "1", SkinState::Hover }, { "2", SkinState::Pressed } }), 88, 46,
         u"退出", "exit button, hover and pressed");
@@ -81,8 +79,7 @@ void AddInstallerSkins(CatalogBuilder& b)
     b.Folder(SkinRoot::Installation, "bmp\\2\\", SkinTheme::Setup, "CUninstallDlg");
     b.Background("2.bmp", 556, 448, u"Qvrolis原文及全文檢索版卸載", 0, { { 228, 176, u"請選擇卸載的方式：" } },
         "uninstall dialog background");
-    b.Faces(SkinStyle::Button, PushFiles("ok"), 87, 46, u"確定", "OK button");
-    b.Faces(SkinStyle::Button, PushFiles("no"), 87, 46, u"取消", "Cancel button");
+    b.OkCancel("ok", "no", 87, 46);
     b.Folder(SkinRoot::Installation, "bmp\\3\\", SkinTheme::Setup, "CUninstallProgressDlg");
     b.Background("3.bmp", 556, 448, u"Qvrolis原文及全文檢索版卸載", 0, { { 152, 212, u"正在卸載，請稍候……" } },
         "uninstall progress background");

@@ -4,6 +4,8 @@
 // picture and the pictures of page printing.
 #include "tools/skins/catalog_builder.h"
 
+#include <span>
+
 namespace skins {
 
 namespace {
@@ -34,6 +36,18 @@ struct ToolButton {
     const char* shows;
 };
 
+// The buttons below the top band, 38 pixels high: a normal, b hover, c
+// pressed (checked for a toggle), d disabled.
+void ToolRow(CatalogBuilder& b, SkinStyle style, std::span<const ToolButton> buttons, const std::string& kind)
+{
+    SkinState third = style == SkinStyle::Toggle ? SkinState::Checked : SkinState::Pressed;
+    for (const ToolButton& t : buttons)
+        b.Faces(style,
+            Files(t.base, { { "a", SkinState::Normal }, { "b", SkinState::Hover }, { "c", third },
+                              { "d", SkinState::Disabled } }),
+            t.width, 38, t.label, kind + t.shows);
+}
+
 struct PunctuationTool {
     const char* first;   // the normal picture's base, spelled as the bar names it
     const char* base;    // the other two pictures' base
@@ -63,23 +77,17 @@ void AddMainWindowSkins(CatalogBuilder& b)
 
     b.Folder(SkinRoot::Installation, "image\\main\\", SkinTheme::Main, "CReaderDlg");
     b.Add("bkgnd2.bmp", SkinStyle::Band, 5, 528, "left strip beside the catalogue");
-    // Tool buttons: a normal, b hover, c pressed, d disabled.
     constexpr ToolButton kTools[] = {
         { "toolbar_001", 51, u"上一頁", "previous page" },
         { "toolbar_002", 20, u"▲", "jump up menu" },
         { "toolbar_003", 18, u"▼", "jump down menu" },
-        { "toolbar_004", 32, u"下一頁", "next page" },
+        { "toolbar_004", 32, u"下頁", "next page" },
         { "toolbar_005", 47, u"後退", "history back" },
         { "toolbar_006", 50, u"前進", "history forward" },
         { "toolbar_007", 59, u"列印", "print" },
         { "toolbar_008", 68, u"使用説明", "help" },
     };
-    for (const ToolButton& t : kTools)
-        b.Faces(SkinStyle::Button,
-            Files(t.base, { { "a", SkinState::Normal }, { "b", SkinState::Hover }, { "c", SkinState::Pressed },
-                              { "d", SkinState::Disabled } }),
-            t.width, 38, t.label, std::string("tool button: ") + t.shows);
-    // Action buttons latch: c is the checked picture.
+    ToolRow(b, SkinStyle::Button, kTools, "tool button: ");
     constexpr ToolButton kActions[] = {
         { "action_001", 62, u"複製", "copy action" },
         { "action_002", 56, u"放大鏡", "magnifier action" },
@@ -87,11 +95,7 @@ void AddMainWindowSkins(CatalogBuilder& b)
         { "action_004", 58, u"聯機字典", "dictionary action" },
         { "action_005", 55, u"縮放", "zoom switch" },
     };
-    for (const ToolButton& t : kActions)
-        b.Faces(SkinStyle::Toggle,
-            Files(t.base, { { "a", SkinState::Normal }, { "b", SkinState::Hover }, { "c", SkinState::Checked },
-                              { "d", SkinState::Disabled } }),
-            t.width, 38, t.label, std::string("action button: ") + t.shows);
+    ToolRow(b, SkinStyle::Toggle, kActions, "action button: ");
 
     b.Folder(SkinRoot::Installation, "image\\menu\\popup\\", SkinTheme::Dialog, "CReaderDlg (CBitmapMenu)");
     MenuItems(b, { { "full", u"全文檢索" }, { "bookname", u"書名檢索" }, { "author", u"作者檢索" },

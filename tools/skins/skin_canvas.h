@@ -47,6 +47,9 @@ private:
     plat::Bitmap m_previous;
 };
 
+// r shrunk by d on every side.
+inline plat::Rect Inset(const plat::Rect& r, int d) { return { r.left + d, r.top + d, r.right - d, r.bottom - d }; }
+
 // A colour between a and b: t = 0 gives a, t = 1 gives b.
 plat::COLORREF Blend(plat::COLORREF a, plat::COLORREF b, double t);
 

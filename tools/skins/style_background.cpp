@@ -15,8 +15,6 @@ namespace skins {
 
 namespace {
 
-plat::Rect Inset(const plat::Rect& r, int d) { return { r.left + d, r.top + d, r.right - d, r.bottom - d }; }
-
 // A caption strip with its title at the left, kept left of titleRight.
 void DrawTitleBand(SkinCanvas& canvas, const plat::Rect& strip, std::u16string_view title, int titleRight,
     const SkinColours& k)

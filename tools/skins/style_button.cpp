@@ -15,8 +15,6 @@ namespace skins {
 
 namespace {
 
-plat::Rect Inset(const plat::Rect& r, int d) { return { r.left + d, r.top + d, r.right - d, r.bottom - d }; }
-
 struct FaceColours {
     plat::COLORREF face;
     plat::COLORREF ink;

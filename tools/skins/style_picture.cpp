@@ -13,8 +13,6 @@ namespace skins {
 
 namespace {
 
-plat::Rect Inset(const plat::Rect& r, int d) { return { r.left + d, r.top + d, r.right - d, r.bottom - d }; }
-
 void DoubleFrame(SkinCanvas& canvas, const plat::Rect& r, const SkinColours& k)
 {
     canvas.Frame(r, k.dark);
