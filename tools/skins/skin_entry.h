@@ -13,8 +13,9 @@ namespace skins {
 
 // The folder an entry's path is relative to.
 enum class SkinRoot {
-    Installation,   // the installation folder (the media's "QvroSvr\")
-    SetupMedia,     // the installation media: Setup's source folder
+    Installation,   // the installation folder
+    SetupMedia,     // the installation media: Setup's source folder (Setup copies
+                    // its "QvroSvr\" into the installation folder)
 };
 
 enum class SkinStyle {

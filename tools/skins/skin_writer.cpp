@@ -29,9 +29,9 @@ std::string Describe(SkinRoot root, const std::string& path)
 
 } // namespace
 
-SkinRoots MediaLayout(const std::filesystem::path& mediaFolder)
+SkinRoots OutputLayout(const std::filesystem::path& outputFolder)
 {
-    return { mediaFolder / "QvroSvr", mediaFolder };
+    return { outputFolder / "install", outputFolder / "setup" };
 }
 
 std::optional<std::filesystem::path> PlaceFile(const std::filesystem::path& root, const std::string& relative)

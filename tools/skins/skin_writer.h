@@ -23,9 +23,10 @@ struct SkinRoots {
     }
 };
 
-// The installation media in one folder: Setup's pictures below it, the
-// installation folder as its "QvroSvr" folder, which Setup copies.
-SkinRoots MediaLayout(const std::filesystem::path& mediaFolder);
+// Both roots in one output folder, laid out as the sample collection's
+// builder lays out its own output: the installation folder's files in
+// "install", Setup's media in "setup".
+SkinRoots OutputLayout(const std::filesystem::path& outputFolder);
 
 // Where a relative name lands below root, its folders made; nothing when
 // the name is refused or a folder cannot be made.

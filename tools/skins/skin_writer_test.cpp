@@ -43,21 +43,21 @@ class SkinWriterTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_media = new TempDir;
-        s_result = WriteSkins(Catalog(), MediaLayout(s_media->Path()));
+        s_output = new TempDir;
+        s_result = WriteSkins(Catalog(), OutputLayout(s_output->Path()));
     }
     static void TearDownTestSuite()
     {
-        delete s_media;
-        s_media = nullptr;
+        delete s_output;
+        s_output = nullptr;
     }
-    static SkinRoots Roots() { return MediaLayout(s_media->Path()); }
+    static SkinRoots Roots() { return OutputLayout(s_output->Path()); }
 
-    static TempDir* s_media;
+    static TempDir* s_output;
     static WriteResult s_result;
 };
 
-TempDir* SkinWriterTest::s_media = nullptr;
+TempDir* SkinWriterTest::s_output = nullptr;
 WriteResult SkinWriterTest::s_result;
 
 // The programs resolve each name below their folder ignoring case, as the
@@ -102,27 +102,27 @@ TEST_F(SkinWriterTest, CursorsHaveTheirHotSpotAndIconsTheirFile)
 // differ only in letter case ("Image", "image") are one folder.
 TEST_F(SkinWriterTest, WritesOneFilePerNameIntoOneFolderPerName)
 {
-    std::map<std::string, std::string> files = Tree(s_media->Path());
+    std::map<std::string, std::string> files = Tree(s_output->Path());
     EXPECT_EQ(int(files.size()), s_result.files);
     EXPECT_EQ(s_result.files,
         int(Catalog().entries.size() + Catalog().cursors.size() + Catalog().icons.size()));
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(s_media->Path())) {
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(s_output->Path())) {
         if (!e.is_directory())
             continue;
         std::set<std::string> folded;
         for (const fs::directory_entry& child : fs::directory_iterator(e.path()))
             EXPECT_TRUE(folded.insert(plat::AsciiLowered(child.path().filename().string())).second) << child.path();
     }
-    EXPECT_TRUE(fs::is_directory(s_media->Path() / "QvroSvr" / "Image" / "menu" / "popup"));
-    EXPECT_TRUE(fs::is_directory(s_media->Path() / "InstallImage" / "4"));
+    EXPECT_TRUE(fs::is_directory(s_output->Path() / "install" / "Image" / "menu" / "popup"));
+    EXPECT_TRUE(fs::is_directory(s_output->Path() / "setup" / "InstallImage" / "4"));
 }
 
 TEST_F(SkinWriterTest, WritesTheSameBytesEveryTime)
 {
     TempDir again;
-    WriteResult result = WriteSkins(Catalog(), MediaLayout(again.Path()));
+    WriteResult result = WriteSkins(Catalog(), OutputLayout(again.Path()));
     ASSERT_TRUE(result.Ok()) << result.error;
-    std::map<std::string, std::string> first = Tree(s_media->Path());
+    std::map<std::string, std::string> first = Tree(s_output->Path());
     std::map<std::string, std::string> second = Tree(again.Path());
     ASSERT_EQ(first.size(), second.size());
     for (const auto& [name, bytes] : first) {
@@ -135,8 +135,8 @@ TEST_F(SkinWriterTest, WritesTheSameBytesEveryTime)
 TEST(SkinWriter, ReportsTheFileItCannotWrite)
 {
     TempDir dir;
-    std::ofstream(dir.Path() / "QvroSvr") << "a file where the installation folder belongs";
-    WriteResult result = WriteSkins(Catalog(), MediaLayout(dir.Path()));
+    std::ofstream(dir.Path() / "install") << "a file where the installation folder belongs";
+    WriteResult result = WriteSkins(Catalog(), OutputLayout(dir.Path()));
     EXPECT_FALSE(result.Ok());
     EXPECT_NE(result.error.find(Catalog().entries.front().path), std::string::npos) << result.error;
 }
@@ -153,8 +153,8 @@ TEST(SkinsProgram, ArgumentsAndExitCodes)
         { {}, 1, "usage" },
         { { "a", "b" }, 1, "usage" },
         { { "--bogus" }, 1, "unknown option" },
-        { { (dir.Path() / "media").string() }, 0, "wrote" },
-        { { (dir.Path() / "media" / "QvroSvr" / "Image" / "Ost_Logo.bmp" / "below").string() }, 2, "cannot write" },
+        { { (dir.Path() / "out").string() }, 0, "wrote" },
+        { { (dir.Path() / "out" / "install" / "Image" / "Ost_Logo.bmp" / "below").string() }, 2, "cannot write" },
     };
     for (const Case& c : cases) {
         std::ostringstream out;
@@ -162,7 +162,7 @@ TEST(SkinsProgram, ArgumentsAndExitCodes)
         EXPECT_EQ(RunSkins(c.args, out, err), c.code) << c.says;
         EXPECT_NE((out.str() + err.str()).find(c.says), std::string::npos) << out.str() << err.str();
     }
-    EXPECT_TRUE(fs::is_regular_file(dir.Path() / "media" / "QvroSvr" / "Image" / "Ost_Logo.bmp"));
+    EXPECT_TRUE(fs::is_regular_file(dir.Path() / "out" / "install" / "Image" / "Ost_Logo.bmp"));
 }
 
 TEST(SkinsProgram, ListsOneLinePerFile)

@@ -11,7 +11,7 @@ namespace skins {
 int RunSkins(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     if (args.size() != 1 || args[0].empty()) {
-        err << "usage: qvro-skins MEDIA_FOLDER | --list | --resources\n";
+        err << "usage: qvro-skins OUTPUT_FOLDER | --list | --resources\n";
         return 1;
     }
     if (args[0] == "--list") {
@@ -27,7 +27,7 @@ int RunSkins(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 1;
     }
     try {
-        WriteResult result = WriteSkins(Catalog(), MediaLayout(args[0]));
+        WriteResult result = WriteSkins(Catalog(), OutputLayout(args[0]));
         if (!result.Ok()) {
             err << "qvro-skins: " << result.error << "\n";
             return 2;

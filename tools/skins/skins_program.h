@@ -1,5 +1,5 @@
 // The skin generator's command line:
-//   qvro-skins MEDIA       writes every picture (skin_writer.h, MediaLayout)
+//   qvro-skins OUT         writes every picture (skin_writer.h, OutputLayout)
 //   qvro-skins --list      prints one line per file
 //   qvro-skins --resources prints the resource tables of the modules
 // Exit codes: 0 done, 1 bad arguments, 2 a file could not be written.
