@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 
 namespace skins {
 namespace {
@@ -61,8 +61,8 @@ Planes ReadIcon(const std::vector<std::uint8_t>& icon)
         PutLe(file, 22, std::uint32_t(h), 4);
         PutLe(file, 26, 1, 2);
         PutLe(file, 28, std::uint32_t(bits), 2);
-        std::memcpy(&file[54], table.data(), table.size());
-        std::memcpy(&file[54 + table.size()], &icon[rowsAt], rows);
+        std::copy(table.begin(), table.end(), file.begin() + 54);
+        std::copy_n(icon.begin() + std::ptrdiff_t(rowsAt), rows, file.begin() + std::ptrdiff_t(54 + table.size()));
         return plat::DecodeBmp(file);
     };
     std::size_t pixels = offset + 40;

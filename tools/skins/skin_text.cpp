@@ -117,7 +117,7 @@ void DrawVertical(SkinCanvas& canvas, const plat::Rect& box, std::u16string_view
         return;
     int n = int(chars.size());
     int row = box.Height() / n;
-    int height = std::min({ ink.height, box.Width(), row - kLineGap });
+    int height = std::max(6, std::min({ ink.height, box.Width(), row - kLineGap }));
     plat::DC& dc = canvas.Dc();
     FontScope scope(dc, PageFont(height, ink.weight), ink.colour);
     int top = box.top + (box.Height() - n * row) / 2;

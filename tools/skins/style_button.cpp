@@ -42,7 +42,7 @@ FaceColours ColoursFor(const SkinEntry& entry, const SkinColours& k)
 
 void DrawLabel(SkinCanvas& canvas, const plat::Rect& box, const SkinEntry& entry, plat::COLORREF ink, TextAlign align)
 {
-    TextInk text { LabelHeight(std::min(box.Height() + 6, 40)), 400, ink };
+    TextInk text { LabelHeight(box.Height() + 6), 400, ink };
     if (2 * box.Height() > 3 * box.Width()) {
         text.height = std::min(box.Width(), 18);
         DrawVertical(canvas, box, entry.text, text);
