@@ -50,6 +50,7 @@ class RecordReader {
 public:
     explicit RecordReader(PageTextRecord& record)
         : m_record(record)
+        , m_occupied(static_cast<size_t>(record.columns) * static_cast<size_t>(record.rows), 0)
     {
     }
 
@@ -130,7 +131,14 @@ private:
             out.column = static_cast<int32_t>(column);
             out.firstRow = static_cast<int32_t>(firstRow);
             out.runFlags = flags;
+            // Placeholders may run past the last row; characters may not.
             bool placeable = kind.has_value() && InGrid(column, firstRow);
+            for (uint32_t i = length; placeable && i-- > 0;) {
+                if (static_cast<char16_t>(LoadLe16(units + 2 * i)) != kPlaceholder) {
+                    placeable = uint64_t { firstRow } + i < static_cast<uint64_t>(m_record.rows);
+                    break;
+                }
+            }
             for (uint32_t i = 0; i < length; ++i) {
                 char16_t unit = static_cast<char16_t>(LoadLe16(units + 2 * i));
                 if (unit == kPlaceholder)
@@ -141,12 +149,13 @@ private:
                 ++*counter;
                 if (!placeable)
                     continue;
-                if (uint64_t { firstRow } + i >= static_cast<uint64_t>(m_record.rows)) {
-                    placeable = false;
+                const int32_t row = static_cast<int32_t>(firstRow + i);
+                if (!TakeCell(static_cast<int32_t>(column), row, *kind)) {
+                    ++m_record.skippedChars;
                     continue;
                 }
                 PageTextChar c;
-                c.row = static_cast<int32_t>(firstRow + i);
+                c.row = row;
                 c.character = unit == kMissingCharacter ? kMissingCharacterShown : unit;
                 c.runningNumber = base + *counter;
                 out.chars.push_back(c);
@@ -207,7 +216,20 @@ private:
         return PageTextStatus::Ok;
     }
 
+    // Marks the cell as holding a character of this class; false when it
+    // already holds one.
+    bool TakeCell(int32_t column, int32_t row, PageCharKind kind)
+    {
+        const uint8_t bit = kind == PageCharKind::Main ? 1 : kind == PageCharKind::SmallLeft ? 2 : 4;
+        uint8_t& cell = m_occupied[static_cast<size_t>(column) * static_cast<size_t>(m_record.rows) + static_cast<size_t>(row)];
+        if (cell & bit)
+            return false;
+        cell |= bit;
+        return true;
+    }
+
     PageTextRecord& m_record;
+    std::vector<uint8_t> m_occupied; // per cell, one bit per class
     int32_t m_mainCount = 0;
     int32_t m_smallCount = 0;
 };

@@ -7,7 +7,9 @@
 // size, its header, a block or entry running past its end) refuses the whole
 // record; a run or glyph that cannot be placed (outside the grid, unknown
 // run flags, an undecodable picture, pictures beyond the 100th) is left out
-// and the rest of the page is kept.
+// and the rest of the page is kept, and so is a character whose cell already
+// holds one of its class (main text, left half, right half). A page thus
+// holds at most three characters per cell.
 #pragma once
 
 #include "common/tiff_image.h"
@@ -101,6 +103,7 @@ struct PageTextRecord {
 
     // What was left out, for the inspection tool and tests.
     int skippedRuns = 0;    // outside the grid or of unknown flags
+    int skippedChars = 0;   // in a cell that already holds one of their class
     int skippedGlyphs = 0;  // outside the grid or undecodable
     int droppedGlyphs = 0;  // beyond kMaxPageGlyphs
     int skippedBlocks = 0;  // of an unknown type

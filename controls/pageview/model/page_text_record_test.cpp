@@ -207,13 +207,13 @@ TEST(PageTextRecord, WhatIsReadAndWhatIsSkipped)
               return PageTextRecordWriter(h)
                   .AddRuns({ { 0, 0, kMain, u"甲" },
                              { 0, 1, kSmallRight, u"乙" },
-                             { 0, 1, kSmall, u"丙" },
+                             { 0, 2, kSmall, u"丙" },
                              { 0, 2, kSmallLeft, u"丁" },
                              { 0, 3, kSmall, u"戊" },
                              { 1, 0, kMain, u"己" } })
                   .Build();
           },
-          { "0:0 M U+7532 #101", "0:1 R U+4E59 #8", "0:1 R U+4E19 #9", "0:2 L U+4E01 #10", "0:3 L U+620A #11",
+          { "0:0 M U+7532 #101", "0:1 R U+4E59 #8", "0:2 R U+4E19 #9", "0:2 L U+4E01 #10", "0:3 L U+620A #11",
             "1:0 M U+5DF1 #102" },
           {} },
         { "both half bits: the left half wins",
@@ -261,6 +261,31 @@ TEST(PageTextRecord, WhatIsReadAndWhatIsSkipped)
           [] { return PageTextRecordWriter(Grid(10, 20)).AddRuns({ { 0, 18, kMain, u"甲乙   " } }).Build(); },
           { "0:18 M U+7532 #1", "0:19 M U+4E59 #2" },
           {} },
+        { "a second character of a class in a cell is left out, its number used; other classes share the cell",
+          [] {
+              return PageTextRecordWriter(Grid(10, 20))
+                  .AddRuns({ { 0, 0, kMain, u"甲乙" },
+                             { 0, 1, kMain, u"丙丁" },
+                             { 0, 1, kSmallLeft, u"戊" },
+                             { 0, 1, kSmallRight, u"己" },
+                             { 0, 1, kSmallLeft, u"庚" } })
+                  .Build();
+          },
+          { "0:0 M U+7532 #1", "0:1 M U+4E59 #2", "0:2 M U+4E01 #4", "0:1 L U+620A #1", "0:1 R U+5DF1 #2" },
+          {},
+          [](const PageTextRecord& r) { EXPECT_EQ(r.skippedChars, 2); } },
+        { "a run pushed out by its last row takes no cell from the runs after it",
+          [] {
+              return PageTextRecordWriter(Grid(10, 20))
+                  .AddRuns({ { 0, 18, kMain, u"甲乙丙" }, { 0, 18, kMain, u"丁" } })
+                  .Build();
+          },
+          { "0:18 M U+4E01 #4" },
+          {},
+          [](const PageTextRecord& r) {
+              EXPECT_EQ(r.skippedRuns, 1);
+              EXPECT_EQ(r.skippedChars, 0);
+          } },
         { "50 columns and 100 rows are accepted",
           [] { return PageTextRecordWriter(Grid(50, 100)).AddRuns({ { 49, 99, kMain, u"甲" } }).Build(); },
           { "49:99 M U+7532 #1" },
