@@ -22,6 +22,11 @@ constexpr int32_t kStripRuleCell = 27;
 
 int32_t Trunc(double value) { return static_cast<int32_t>(std::trunc(value)); }
 
+// A pen of an odd width centred half its width inside the right or bottom
+// edge would reach one pixel past it; one more pixel of inset keeps the
+// frame on the page.
+int32_t FarInset(int32_t thick) { return (thick + 1) / 2; }
+
 plat::Font StripFont(int32_t height, int32_t weight, int32_t italic, std::u16string_view face)
 {
     return plat::Font::CreateFont(height, 0, 0, 0, weight, static_cast<uint8_t>(italic != 0), 0, 0,
@@ -151,15 +156,16 @@ void CPageGrid::Recompute()
     // half the frame width like the plain frame, and closes over the bottom
     // corners.
     const int32_t half = m_thick / 2;
+    const int32_t farHalf = FarInset(m_thick);
     const int32_t pitch = m_rows > 0 ? (height - 2 * (m_thick + m_thin / 2 + m_pad)) / m_rows : 0;
     m_outline.clear();
     for (int32_t i = 0; i <= n; ++i) {
         const int32_t y = m_rect.top + half + pitch * m_topRows[i];
-        m_outline.push_back({ i == 0 ? m_rect.right - half : m_x[i], y });
+        m_outline.push_back({ i == 0 ? m_rect.right - farHalf : m_x[i], y });
         m_outline.push_back({ i == n ? m_rect.left + half : m_x[i + 1], y });
     }
-    m_outline.push_back({ m_rect.left + half, m_rect.bottom - half });
-    m_outline.push_back({ m_rect.right - half, m_rect.bottom - half });
+    m_outline.push_back({ m_rect.left + half, m_rect.bottom - farHalf });
+    m_outline.push_back({ m_rect.right - farHalf, m_rect.bottom - farHalf });
 }
 
 bool CPageGrid::InGrid(int32_t row, int32_t column) const
@@ -304,7 +310,8 @@ void CPageGrid::Draw(plat::DC& dc, const plat::Rect& rect, const CPageRenderSett
 void CPageGrid::DrawPlainFrame(plat::DC& dc, const CPageRenderSettings& settings) const
 {
     const int32_t half = m_thick / 2;
-    const plat::Rect frame { m_rect.left + half, m_rect.top + half, m_rect.right - half, m_rect.bottom - half };
+    const int32_t farHalf = FarInset(m_thick);
+    const plat::Rect frame { m_rect.left + half, m_rect.top + half, m_rect.right - farHalf, m_rect.bottom - farHalf };
     if (m_style == PageStyle::Print) {
         dc.FrameRect(frame, plat::Brush::Stock(plat::BLACK_BRUSH));
         dc.SelectObject(plat::Pen::CreatePen(plat::PS_SOLID, m_thin, kInk));
