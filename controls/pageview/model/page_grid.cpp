@@ -360,9 +360,11 @@ void CPageGrid::DrawStrip(plat::DC& dc, const CPageRenderSettings& settings) con
     if (!nameCell || !bookCell)
         return;
 
+    // No strip character is taller than a cell is wide or high, so that on
+    // narrow columns the names stay inside the strip.
     const int32_t limit = std::min(m_cellWidth, m_cellHeight) - 2;
-    int32_t nameHeight = nameCell->Height();
-    int32_t bookHeight = bookCell->Height();
+    const int32_t nameHeight = std::min(limit, nameCell->Height());
+    const int32_t bookHeight = std::min(limit, bookCell->Height());
     plat::Font nameFont;
     plat::Font bookFont;
     if (print) {
@@ -371,8 +373,6 @@ void CPageGrid::DrawStrip(plat::DC& dc, const CPageRenderSettings& settings) con
         dc.SetTextColor(kInk);
         dc.SetBkColor(kPaper);
     } else {
-        nameHeight = std::min(limit, nameHeight);
-        bookHeight = std::min(limit, bookHeight);
         nameFont = StripFont(nameHeight, settings.FontWeight(), settings.Italic(), settings.FontFace());
         bookFont = StripFont(bookHeight, settings.FontWeight(), settings.Italic(), settings.FontFace());
         dc.SetTextColor(settings.TextColour());
