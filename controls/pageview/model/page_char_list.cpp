@@ -178,10 +178,8 @@ plat::Font CPageCharList::ClassFont(bool main, const CPageRenderSettings& settin
 {
     const int32_t height = m_grid.FontHeight(main);
     if (m_grid.Style() == PageStyle::Print)
-        return plat::Font::CreateFont(height, 0, 0, 0, plat::FW_BOLD, 0, 0, 0, plat::DEFAULT_CHARSET, 0, 0, 0, 0,
-            kDefaultPageFace);
-    return plat::Font::CreateFont(height, 0, 0, 0, settings.FontWeight(), static_cast<uint8_t>(settings.Italic() != 0),
-        0, 0, plat::DEFAULT_CHARSET, 0, 0, 0, 0, settings.FontFace());
+        return m_fonts.Get(height, plat::FW_BOLD, 0, kDefaultPageFace);
+    return m_fonts.Get(height, settings.FontWeight(), settings.Italic(), settings.FontFace());
 }
 
 void CPageCharList::DrawItem(plat::DC& dc, const CPageCharItem& item, const CPageRenderSettings& settings) const

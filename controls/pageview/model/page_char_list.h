@@ -5,6 +5,7 @@
 // cell, marks selections, gives the selected text and draws the characters.
 #pragma once
 
+#include "controls/pageview/model/page_font_cache.h"
 #include "controls/pageview/model/page_grid.h"
 #include "controls/pageview/model/page_text_record.h"
 
@@ -85,4 +86,5 @@ private:
     size_t m_firstSmall = 0;
     bool m_hasMain = false;
     bool m_hasSmall = false;
+    mutable PageFontCache m_fonts;
 };

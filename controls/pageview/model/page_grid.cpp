@@ -27,12 +27,6 @@ int32_t Trunc(double value) { return static_cast<int32_t>(std::trunc(value)); }
 // frame on the page.
 int32_t FarInset(int32_t thick) { return (thick + 1) / 2; }
 
-plat::Font StripFont(int32_t height, int32_t weight, int32_t italic, std::u16string_view face)
-{
-    return plat::Font::CreateFont(height, 0, 0, 0, weight, static_cast<uint8_t>(italic != 0), 0, 0,
-        plat::DEFAULT_CHARSET, 0, 0, 0, 0, face);
-}
-
 plat::Pen FramePen(PageStyle style, int32_t width, plat::COLORREF colour)
 {
     return plat::Pen::ExtCreatePen(plat::PS_GEOMETRIC | plat::PS_SOLID | plat::PS_ENDCAP_SQUARE, width,
@@ -368,13 +362,13 @@ void CPageGrid::DrawStrip(plat::DC& dc, const CPageRenderSettings& settings) con
     plat::Font nameFont;
     plat::Font bookFont;
     if (print) {
-        nameFont = StripFont(nameHeight, plat::FW_BOLD, 0, kDefaultPageFace);
-        bookFont = StripFont(bookHeight, plat::FW_NORMAL, 0, kDefaultPageFace);
+        nameFont = m_fonts.Get(nameHeight, plat::FW_BOLD, 0, kDefaultPageFace);
+        bookFont = m_fonts.Get(bookHeight, plat::FW_NORMAL, 0, kDefaultPageFace);
         dc.SetTextColor(kInk);
         dc.SetBkColor(kPaper);
     } else {
-        nameFont = StripFont(nameHeight, settings.FontWeight(), settings.Italic(), settings.FontFace());
-        bookFont = StripFont(bookHeight, settings.FontWeight(), settings.Italic(), settings.FontFace());
+        nameFont = m_fonts.Get(nameHeight, settings.FontWeight(), settings.Italic(), settings.FontFace());
+        bookFont = m_fonts.Get(bookHeight, settings.FontWeight(), settings.Italic(), settings.FontFace());
         dc.SetTextColor(settings.TextColour());
         dc.SetBkColor(settings.PageBackground());
     }

@@ -10,6 +10,7 @@
 // grid: a cell outside it has no rectangle and no point maps to it.
 #pragma once
 
+#include "controls/pageview/model/page_font_cache.h"
 #include "controls/pageview/model/page_style.h"
 #include "controls/pageview/model/page_text_record.h"
 
@@ -141,4 +142,5 @@ private:
     std::vector<plat::Point> m_outline;
     std::array<int32_t, kMaxPageColumns + 1> m_topRows {};
     std::array<int32_t, kMaxPageColumns + 2> m_x {};
+    mutable PageFontCache m_fonts; // of the strip
 };
