@@ -86,8 +86,10 @@ int RunDumpRecord(const std::vector<std::string>& args)
                     g.startColumn, g.startRow, g.endColumn, g.endRow, GlyphKindText(g.kind), g.picture.Width(),
                     g.picture.Height(), g.picture.Tags().compression);
     }
-    std::printf("left out: %d runs, %d glyphs skipped, %d glyphs beyond %zu dropped, %d blocks of unknown type\n",
-                record.skippedRuns, record.skippedGlyphs, record.droppedGlyphs, kMaxPageGlyphs, record.skippedBlocks);
+    std::printf("left out: %d runs, %d characters in occupied cells, %d glyphs skipped, %d glyphs beyond %zu dropped, "
+                "%d blocks of unknown type\n",
+                record.skippedRuns, record.skippedChars, record.skippedGlyphs, record.droppedGlyphs, kMaxPageGlyphs,
+                record.skippedBlocks);
     return 0;
 }
 

@@ -28,7 +28,7 @@ protected:
         header.sideWord = 1;
         header.mainBase = 40u << 16;
         return PageTextRecordWriter(header)
-            .AddRuns({ { 2, 6, 3, u"甲 乙" }, { 11, 0, 3, u"丙" } })
+            .AddRuns({ { 2, 6, 3, u"甲 乙" }, { 11, 0, 3, u"丙" }, { 2, 6, 3, u"丁" } })
             .AddGlyphs({ { 1, 3, 2, 4, 1, WriteGroup4Tiff(BilevelImage(24, 30)) } })
             .Build();
     }
@@ -45,7 +45,7 @@ TEST_F(DumpRecordTest, PrintsHeaderRunsGlyphsAndWhatWasLeftOut)
                                   "run 0: column 2, first row 6, flags 0x3, main text, 2 characters",
                                   "row   6  #41     甲 (U+7532)", "row   8  #42     乙 (U+4E59)",
                                   "glyph 0: from column 2 row 3 to column 1 row 4, left halves, picture 24 x 30",
-                                  "left out: 1 runs" }) {
+                                  "left out: 1 runs, 1 characters in occupied cells" }) {
         EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
     }
 }
