@@ -115,9 +115,14 @@ public:
         std::lock_guard lock(m_mutex);
         m_script.answer = std::move(answer);
     }
+    void SetLogonStatus(int32_t status)
+    {
+        std::lock_guard lock(m_mutex);
+        m_script.logonStatus = status;
+    }
 
-    // Headers of the requests after the logon exchange, in order (MsgClose
-    // and MsgStopServer too).
+    // Headers of the requests after the logon exchange, in order (the
+    // frequency-table exchange, MsgClose and MsgStopServer too).
     std::vector<ChannelHeader> Requests() const
     {
         std::lock_guard lock(m_mutex);
@@ -130,8 +135,9 @@ public:
     }
     // Clients whose connection has ended.
     int FinishedClients() const { return m_finished; }
-    // Waits (bounded) until `count` clients have finished.
-    bool AwaitFinishedClients(int count, plat::Timeout bound = plat::Timeout(10000)) const
+    // Waits (bounded) until `count` clients have finished and their
+    // threads have ended.
+    bool AwaitFinishedClients(int count, plat::Timeout bound = plat::Timeout(10000))
     {
         plat::Deadline deadline(bound);
         while (m_finished < count) {
@@ -139,6 +145,15 @@ public:
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        std::vector<std::thread*> ended;
+        {
+            std::lock_guard lock(m_mutex);
+            for (Client& client : m_clients)
+                if (client.finished && client.thread.joinable())
+                    ended.push_back(&client.thread);
+        }
+        for (std::thread* thread : ended)
+            thread->join();
         return true;
     }
 
@@ -146,27 +161,29 @@ private:
     struct Client {
         std::unique_ptr<CVelComm> channel;
         std::thread thread;
+        std::atomic<bool> finished { false };
     };
 
     void AcceptClients()
     {
         while (!Stopping()) {
-            std::unique_ptr<CVelComm> channel = m_listening->Accept(plat::Timeout(100));
+            std::unique_ptr<CVelComm> channel = m_listening->Accept(plat::Timeout(20));
             if (!channel)
                 continue;
             std::lock_guard lock(m_mutex);
             if (m_stopping)
                 return;
-            m_clients.push_back({ std::move(channel), {} });
-            Client& client = m_clients.back();
-            client.thread = std::thread([this, raw = client.channel.get()] {
-                Serve(*raw);
+            Client& client = m_clients.emplace_back();
+            client.channel = std::move(channel);
+            client.thread = std::thread([this, &client] {
+                Serve(*client.channel);
                 // Closed, not only shut down, so that the client finds its
                 // peer gone on every kind.
                 {
                     std::lock_guard lock(m_mutex);
-                    raw->Close();
+                    client.channel->Close();
                 }
+                client.finished = true;
                 ++m_finished;
             });
         }
@@ -194,6 +211,10 @@ private:
                     return;
                 pieces.push_back(std::move(piece));
             }
+            if (header.type != MsgLogon) {
+                std::lock_guard lock(m_mutex);
+                m_requests.push_back(header);
+            }
             switch (header.type) {
             case MsgLogon:
                 if (!LogOn(channel, pieces))
@@ -213,7 +234,6 @@ private:
             FakeAnswer answer;
             {
                 std::lock_guard lock(m_mutex);
-                m_requests.push_back(header);
                 answer = m_script.answer;
             }
             if (header.type == MsgClose || header.type == MsgStopServer)
@@ -242,7 +262,11 @@ private:
         std::optional<LogonResponse> response = ReadLogonResponse(header);
         if (!response)
             return false;
-        int32_t status = m_script.logonStatus;
+        int32_t status = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            status = m_script.logonStatus;
+        }
         if (status == 0
             && !VerifyLogonResponse(*challenge, m_script.password, *response, CurrentFormatKeys().logonKey))
             status = StatusLogonRefused;
