@@ -39,17 +39,39 @@ struct FakeAction {
     WireMessage message;
     std::vector<uint8_t> raw;
 
-    static FakeAction Reply(WireMessage message) { return { Kind::Send, std::move(message), {} }; }
-    static FakeAction Reply(std::optional<WireMessage> message) { return Reply(std::move(message).value()); }
-    static FakeAction Raw(std::vector<uint8_t> bytes) { return { Kind::Raw, {}, std::move(bytes) }; }
+    static FakeAction Reply(WireMessage message)
+    {
+        FakeAction action;
+        action.message = std::move(message);
+        return action;
+    }
+    // An encoder's result; one that failed is a test's own mistake.
+    static FakeAction Reply(const std::optional<WireMessage>& message) { return Reply(message.value()); }
+    static FakeAction Raw(std::vector<uint8_t> bytes)
+    {
+        FakeAction action;
+        action.kind = Kind::Raw;
+        action.raw = std::move(bytes);
+        return action;
+    }
     // A header of a kind the protocol does not know, nothing after it.
     static FakeAction Garbage(int32_t seed)
     {
         auto bytes = EncodeChannelHeader({ 0x5EED0000 | (seed & 0xFFFF), seed, -seed, seed * 3, 0, 0, 0 });
         return Raw({ bytes.begin(), bytes.end() });
     }
-    static FakeAction Drop(WireMessage message) { return { Kind::DropInPayload, std::move(message), {} }; }
-    static FakeAction Stall() { return { Kind::Stall, {}, {} }; }
+    static FakeAction Drop(WireMessage message)
+    {
+        FakeAction action = Reply(std::move(message));
+        action.kind = Kind::DropInPayload;
+        return action;
+    }
+    static FakeAction Stall()
+    {
+        FakeAction action;
+        action.kind = Kind::Stall;
+        return action;
+    }
 };
 
 using FakeAnswer = std::function<std::vector<FakeAction>(const ChannelHeader& request, const std::vector<Piece>& pieces)>;

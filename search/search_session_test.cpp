@@ -85,76 +85,111 @@ std::vector<uint8_t> DictionaryEntryBytes()
     return entry;
 }
 
+WireMessage AnswerPage(const ChannelHeader& request)
+{
+    PageRequest asked = ReadPageRequest(request);
+    PageReply reply;
+    if (asked.pageNumber == kMissingPage) {
+        reply.status = StatusPageMissing;
+    } else if (asked.pageNumber == kOtherDiscPage) {
+        reply.status = StatusPageOnOtherDisc;
+        reply.discNumber = kOtherDisc;
+    } else {
+        reply.pageNumber = DeliveredPage(asked);
+        reply.navigationFlags = kNavNextPage | kNavPreviousPage;
+        reply.data = PageData(reply.pageNumber, asked.textForm);
+        reply.hitSelector = 1;
+        if (asked.fetchMode == kFetchNextHit || asked.fetchMode == kFetchPreviousHit) {
+            reply.navigationFlags |= kNavNextHit | kNavPreviousHit;
+            reply.hitRanges = { { 0, 4, 2 }, { 0, 30, 3 } };
+        }
+    }
+    return EncodePageReply(reply).value();
+}
+
+// Echoes what was sent: the query as the hit's text, the condition as its
+// book name, the number of integers in the total.
+WireMessage AnswerSearch(const ChannelHeader& request, const std::vector<Piece>& pieces)
+{
+    SearchRequest asked = DecodeSearchRequest(request, pieces).value();
+    ResultBlocks blocks;
+    if (UsesFullTextLayout(asked.kind)) {
+        std::vector<FullTextHit> hits(1);
+        hits[0] = { 1, 48, asked.query, 40, asked.condition };
+        blocks = WriteFullTextHits(hits);
+    } else {
+        std::vector<BookAuthorHit> hits(1);
+        hits[0] = { 1, 48, asked.query };
+        blocks = WriteBookAuthorHits(hits);
+    }
+    SearchReply reply;
+    reply.kindEcho = asked.kind;
+    reply.hitsOnPage = 1;
+    reply.totalWord = static_cast<int32_t>(20 + asked.items.size());
+    reply.extraWord = kResultLaterPage;
+    reply.block1 = blocks.block1;
+    reply.block2 = blocks.block2;
+    return EncodeSearchReply(MsgSearchResult, reply).value();
+}
+
+WireMessage AnswerResultPage(const ChannelHeader& request)
+{
+    ResultPageRequest asked = ReadResultPageRequest(request);
+    ResultBlocks blocks = WriteFullTextHits(std::vector<FullTextHit> { { asked.firstHit + 1, 48, u"學", 40, u"論語" } });
+    SearchReply reply;
+    reply.kindEcho = kSearchFullText1;
+    reply.hitsOnPage = 1;
+    reply.totalWord = 25;
+    reply.extraWord = asked.firstHit > 0 ? kResultEarlierPage | kResultLaterPage : kResultLaterPage;
+    reply.block1 = blocks.block1;
+    reply.block2 = blocks.block2;
+    return EncodeSearchReply(MsgResultPageResult, reply).value();
+}
+
+WireMessage AnswerStep(const ChannelHeader& request)
+{
+    StepRequest asked = ReadStepRequest(request);
+    int32_t target = asked.pageNumber + asked.steps;
+    return EncodeStepReply({ target < 0 ? StatusPageMissing : 0, target });
+}
+
+WireMessage AnswerDictionary(const ChannelHeader& request)
+{
+    char16_t character = ReadDictionaryRequest(request).value_or(0);
+    DictionaryReply reply;
+    if (character == u'學')
+        reply.entry = DictionaryEntryBytes();
+    else if (character != u'空')
+        reply.status = StatusNoDictionaryData;
+    return EncodeDictionaryReply(reply).value();
+}
+
 // A tiny collection: pages by fetch mode and form, a missing page and one
 // on another disc, searches that echo what they were sent, result pages,
 // steps and three dictionary characters.
 std::vector<FakeAction> CannedCollection(const ChannelHeader& request, const std::vector<Piece>& pieces)
 {
+    std::vector<FakeAction> actions;
     switch (request.type) {
-    case MsgPage: {
-        PageRequest asked = ReadPageRequest(request);
-        PageReply reply;
-        if (asked.pageNumber == kMissingPage) {
-            reply.status = StatusPageMissing;
-        } else if (asked.pageNumber == kOtherDiscPage) {
-            reply.status = StatusPageOnOtherDisc;
-            reply.discNumber = kOtherDisc;
-        } else {
-            reply.pageNumber = DeliveredPage(asked);
-            reply.navigationFlags = kNavNextPage | kNavPreviousPage;
-            reply.data = PageData(reply.pageNumber, asked.textForm);
-            reply.hitSelector = 1;
-            if (asked.fetchMode == kFetchNextHit || asked.fetchMode == kFetchPreviousHit) {
-                reply.navigationFlags |= kNavNextHit | kNavPreviousHit;
-                reply.hitRanges = { { 0, 4, 2 }, { 0, 30, 3 } };
-            }
-        }
-        return { FakeAction::Reply(EncodePageReply(reply)) };
-    }
-    case MsgSearch: {
-        SearchRequest asked = DecodeSearchRequest(request, pieces).value();
-        ResultBlocks blocks = UsesFullTextLayout(asked.kind)
-            ? WriteFullTextHits(std::vector<FullTextHit> { { 1, 48, asked.query, 40, asked.condition } })
-            : WriteBookAuthorHits(std::vector<BookAuthorHit> { { 1, 48, asked.query } });
-        SearchReply reply;
-        reply.kindEcho = asked.kind;
-        reply.hitsOnPage = 1;
-        reply.totalWord = static_cast<int32_t>(20 + asked.items.size());
-        reply.extraWord = kResultLaterPage;
-        reply.block1 = blocks.block1;
-        reply.block2 = blocks.block2;
-        return { FakeAction::Reply(EncodeSearchReply(MsgSearchResult, reply)) };
-    }
-    case MsgResultPage: {
-        ResultPageRequest asked = ReadResultPageRequest(request);
-        ResultBlocks blocks = WriteFullTextHits(
-            std::vector<FullTextHit> { { asked.firstHit + 1, 48, u"學", 40, u"論語" } });
-        SearchReply reply;
-        reply.kindEcho = kSearchFullText1;
-        reply.hitsOnPage = 1;
-        reply.totalWord = 25;
-        reply.extraWord = asked.firstHit > 0 ? kResultEarlierPage | kResultLaterPage : kResultLaterPage;
-        reply.block1 = blocks.block1;
-        reply.block2 = blocks.block2;
-        return { FakeAction::Reply(EncodeSearchReply(MsgResultPageResult, reply)) };
-    }
-    case MsgStep: {
-        StepRequest asked = ReadStepRequest(request);
-        int32_t target = asked.pageNumber + asked.steps;
-        return { FakeAction::Reply(EncodeStepReply({ target < 0 ? StatusPageMissing : 0, target })) };
-    }
-    case MsgDictionary: {
-        char16_t character = ReadDictionaryRequest(request).value_or(0);
-        DictionaryReply reply;
-        if (character == u'學')
-            reply.entry = DictionaryEntryBytes();
-        else if (character != u'空')
-            reply.status = StatusNoDictionaryData;
-        return { FakeAction::Reply(EncodeDictionaryReply(reply)) };
-    }
+    case MsgPage:
+        actions.push_back(FakeAction::Reply(AnswerPage(request)));
+        break;
+    case MsgSearch:
+        actions.push_back(FakeAction::Reply(AnswerSearch(request, pieces)));
+        break;
+    case MsgResultPage:
+        actions.push_back(FakeAction::Reply(AnswerResultPage(request)));
+        break;
+    case MsgStep:
+        actions.push_back(FakeAction::Reply(AnswerStep(request)));
+        break;
+    case MsgDictionary:
+        actions.push_back(FakeAction::Reply(AnswerDictionary(request)));
+        break;
     default:
-        return {};
+        break;
     }
+    return actions;
 }
 
 class SessionFixture : public KernelTest {
