@@ -15,6 +15,7 @@
 #include "search/protocol_codes.h"
 #include "search/reply_codec.h"
 #include "search/request_codec.h"
+#include "search/result_blocks.h"
 #include "search/search_session.h"
 #include "search/vel_comm_test_support.h"
 
@@ -27,6 +28,20 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+// A successful search reply with the blocks as one page of hits.
+inline SearchReply SearchReplyWith(
+    int32_t kindEcho, int32_t hitsOnPage, int32_t totalWord, int32_t extraWord, ResultBlocks blocks)
+{
+    SearchReply reply;
+    reply.kindEcho = kindEcho;
+    reply.hitsOnPage = hitsOnPage;
+    reply.totalWord = totalWord;
+    reply.extraWord = extraWord;
+    reply.block1 = std::move(blocks.block1);
+    reply.block2 = std::move(blocks.block2);
+    return reply;
+}
 
 struct FakeAction {
     enum class Kind {

@@ -1,6 +1,7 @@
 #include "search/frequency_table_sync.h"
 
 #include "common/key_value_file.h"
+#include "platform/files/file_access.h"
 #include "search/channel_header_io.h"
 #include "search/protocol_codes.h"
 #include "search/reply_codec.h"
@@ -8,99 +9,50 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <cstdio>
-#include <memory>
 #include <new>
+#include <optional>
 #include <string>
-#include <system_error>
-#include <vector>
 
 namespace {
 
-constexpr const char* kDownloadSuffix = ".download";
+// Files of the data folder are readable by everyone, as installed.
+constexpr unsigned kDataFileMode = 0644;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-std::filesystem::path DownloadPath(const std::filesystem::path& target)
+// The whole file in place of the old one, or nothing changed.
+bool ReplaceWhole(const std::filesystem::path& path, std::string_view bytes)
 {
-    std::filesystem::path temporary = target;
-    temporary += kDownloadSuffix;
-    return temporary;
-}
-
-// Flushes the file to the disk and closes it; false when any of it fails.
-bool Finish(File file)
-{
-    bool flushed = std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
-    return std::fclose(file.release()) == 0 && flushed;
-}
-
-// Puts the temporary file in the target's place; on failure the temporary
-// file goes and the target stays as it was.
-bool Replace(const std::filesystem::path& temporary, const std::filesystem::path& target)
-{
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    if (!error)
-        return true;
-    std::filesystem::remove(temporary, error);
-    return false;
-}
-
-bool WriteVersion(const std::filesystem::path& dataFolder, int32_t version)
-{
-    std::filesystem::path target = dataFolder / kFrequencyVersionFile;
-    std::filesystem::path temporary = DownloadPath(target);
-    File file(std::fopen(temporary.c_str(), "wb"));
-    if (!file)
+    int fd = plat::ReplaceFileContents(path, bytes, kDataFileMode);
+    if (fd < 0)
         return false;
-    std::string text = std::string(kFrequencyVersionKey) + "=" + std::to_string(version);
-    bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    if (!Finish(std::move(file)) || !written) {
-        std::error_code error;
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return Replace(temporary, target);
+    close(fd);
+    return true;
 }
 
-bool DownloadTable(CVelComm& channel, const std::filesystem::path& dataFolder, CChannelWatchdog* watchdog)
+// The table as the server sends it, or nothing when the reply is not one
+// or the transfer falls short.
+std::optional<std::string> ReceiveTable(CVelComm& channel, CChannelWatchdog* watchdog)
 {
     ChannelHeader header;
     if (!SendCommand(channel, MsgFreqTable) || !ReceiveHeader(channel, header))
-        return false;
+        return std::nullopt;
     std::optional<FreqTableTransfer> transfer = ReadFreqTableReply(header);
     if (!transfer)
-        return false;
-    std::vector<uint8_t> piece;
+        return std::nullopt;
+    std::string table;
     try {
-        piece.resize(transfer->pieceBytes);
+        table.resize(transfer->totalBytes);
     } catch (const std::bad_alloc&) {
-        return false;
+        return std::nullopt;
     }
-    std::filesystem::path target = dataFolder / kFrequencyTableFile;
-    std::filesystem::path temporary = DownloadPath(target);
-    File file(std::fopen(temporary.c_str(), "wb"));
-    if (!file)
-        return false;
-    bool whole = true;
-    for (uint32_t received = 0; whole && received < transfer->totalBytes;) {
+    for (uint32_t received = 0; received < transfer->totalBytes;) {
         int length = static_cast<int>(transfer->PieceLength(received));
-        whole = channel.Receive(piece.data(), length) == length
-            && std::fwrite(piece.data(), 1, static_cast<size_t>(length), file.get()) == static_cast<size_t>(length);
+        if (channel.Receive(table.data() + received, length) != length)
+            return std::nullopt;
         received += static_cast<uint32_t>(length);
         if (watchdog)
             watchdog->Progress();
     }
-    if (!Finish(std::move(file)) || !whole) {
-        std::error_code error;
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return Replace(temporary, target);
+    return table;
 }
 
 } // namespace
@@ -134,8 +86,11 @@ bool SyncFrequencyTable(CVelComm& channel, const std::filesystem::path& dataFold
         return false;
     if (*serverVersion == ReadLocalFrequencyVersion(dataFolder))
         return true;
-    if (!DownloadTable(channel, dataFolder, watchdog))
+    std::optional<std::string> table = ReceiveTable(channel, watchdog);
+    if (!table || !ReplaceWhole(dataFolder / kFrequencyTableFile, *table))
         return false;
-    WriteVersion(dataFolder, *serverVersion);
+    // The version follows the table; when it cannot be written the next
+    // connection downloads again.
+    ReplaceWhole(dataFolder / kFrequencyVersionFile, std::string(kFrequencyVersionKey) + "=" + std::to_string(*serverVersion));
     return true;
 }

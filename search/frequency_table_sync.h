@@ -3,9 +3,10 @@
 // when it differs from the one "Version.txt" records, the whole table is
 // downloaded.
 //
-// The download goes to a temporary file beside the table, which replaces
-// the table only once every byte has arrived and reached the disk; the
-// version is written after that. A download that breaks off leaves the old
+// The table is received whole (it is at most kMaxFrequencyTableBytes) and
+// then written to a temporary file beside the old one, which takes its
+// place once it is on the disk; the version is written after that, the
+// same way. A download that breaks off leaves the old
 // table and its version as they were, so the next connection tries again.
 #pragma once
 

@@ -79,31 +79,38 @@ protected:
     std::unique_ptr<FakeSearchServer> m_server;
 };
 
-TEST_P(FrequencySyncTest, NoVersionFileAndServerVersionOneDownloadNothing)
+TEST_P(FrequencySyncTest, TheSameVersionDownloadsNothing)
 {
-    FakeServerScript script;
-    script.freqVersion = 1;
-    script.freqTable = Table(1000, 1);
-    bool result = false;
-    ASSERT_TRUE(Sync(script, result));
-    EXPECT_TRUE(result);
-    EXPECT_EQ(RequestKinds(), std::vector<int32_t> { MsgFreqVersion });
-    EXPECT_FALSE(std::filesystem::exists(TablePath()));
-    EXPECT_FALSE(std::filesystem::exists(VersionPath()));
-}
-
-TEST_P(FrequencySyncTest, EqualVersionsKeepTheTable)
-{
-    WriteText(VersionPath(), "FreqVersion=5\r\n");
-    WriteText(TablePath(), "old table");
-    FakeServerScript script;
-    script.freqVersion = 5;
-    script.freqTable = Table(1000, 2);
-    bool result = false;
-    ASSERT_TRUE(Sync(script, result));
-    EXPECT_TRUE(result);
-    EXPECT_EQ(RequestKinds(), std::vector<int32_t> { MsgFreqVersion });
-    EXPECT_EQ(ReadText(TablePath()), "old table");
+    struct Case {
+        const char* name;
+        const char* versionFile; // null: none
+        int32_t serverVersion;
+    };
+    const Case cases[] = {
+        { "no version file and server version 1", nullptr, 1 },
+        { "equal versions", "FreqVersion=5\r\n", 5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(VersionPath());
+        std::filesystem::remove(TablePath());
+        if (c.versionFile) {
+            WriteText(VersionPath(), c.versionFile);
+            WriteText(TablePath(), "old table");
+        }
+        FakeServerScript script;
+        script.freqVersion = c.serverVersion;
+        script.freqTable = Table(1000, 1);
+        bool result = false;
+        ASSERT_TRUE(Sync(script, result));
+        EXPECT_TRUE(result);
+        EXPECT_EQ(RequestKinds(), std::vector<int32_t> { MsgFreqVersion });
+        EXPECT_EQ(std::filesystem::exists(TablePath()), c.versionFile != nullptr);
+        if (c.versionFile) {
+            EXPECT_EQ(ReadText(TablePath()), "old table");
+            EXPECT_EQ(ReadText(VersionPath()), c.versionFile);
+        }
+    }
 }
 
 TEST_P(FrequencySyncTest, ANewerVersionBringsTheExactTableAndItsVersion)

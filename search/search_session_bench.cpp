@@ -8,15 +8,11 @@
 #include "search/fake_search_server_test_support.h"
 
 #include "notes/notes_database.h"
+#include "search/loopback_tcp_bench_support.h"
 #include "platform/sysroot/sysroot.h"
 #include "tools/fixtures/temp_dir.h"
 
 #include <benchmark/benchmark.h>
-
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <thread>
 #include <vector>
@@ -112,47 +108,14 @@ void BM_PageNotesLookup(benchmark::State& state)
 }
 BENCHMARK(BM_PageNotesLookup);
 
-bool SendExactly(int fd, const unsigned char* data, int length)
-{
-    for (int done = 0; done < length;) {
-        ssize_t sent = send(fd, data + done, static_cast<std::size_t>(length - done), MSG_NOSIGNAL);
-        if (sent <= 0)
-            return false;
-        done += static_cast<int>(sent);
-    }
-    return true;
-}
-
-bool ReceiveExactly(int fd, unsigned char* data, int length)
-{
-    for (int done = 0; done < length;) {
-        ssize_t got = recv(fd, data + done, static_cast<std::size_t>(length - done), 0);
-        if (got <= 0)
-            return false;
-        done += static_cast<int>(got);
-    }
-    return true;
-}
-
 void BM_PlainLoopbackTcpPageBytes(benchmark::State& state)
 {
-    int on = 1;
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int client = socket(AF_INET, SOCK_STREAM, 0);
-    if (listener < 0 || client < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || listen(listener, 1) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0
-        || connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    LoopbackTcpPair sockets;
+    if (!sockets.IsOpen()) {
         state.SkipWithError("no loopback socket");
         return;
     }
-    int server = accept(listener, nullptr, nullptr);
-    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    std::thread serve([server] {
+    std::thread serve([server = sockets.Server()] {
         std::vector<unsigned char> request(kHeaderBytes);
         std::vector<unsigned char> header(kHeaderBytes, 1);
         std::vector<unsigned char> data(kPageBytes, 2);
@@ -161,6 +124,7 @@ void BM_PlainLoopbackTcpPageBytes(benchmark::State& state)
             && SendExactly(server, data.data(), kPageBytes) && SendExactly(server, ranges.data(), kHitRangeBytesSent)) {
         }
     });
+    int client = sockets.Client();
     std::vector<unsigned char> request(kHeaderBytes, 7);
     std::vector<unsigned char> header(kHeaderBytes);
     std::vector<unsigned char> data(kPageBytes);
@@ -173,11 +137,8 @@ void BM_PlainLoopbackTcpPageBytes(benchmark::State& state)
             break;
         }
     }
-    shutdown(client, SHUT_RDWR);
+    sockets.EndClient();
     serve.join();
-    close(client);
-    close(server);
-    close(listener);
 }
 BENCHMARK(BM_PlainLoopbackTcpPageBytes)->UseRealTime();
 

@@ -122,27 +122,17 @@ WireMessage AnswerSearch(const ChannelHeader& request, const std::vector<Piece>&
         hits[0] = { 1, 48, asked.query };
         blocks = WriteBookAuthorHits(hits);
     }
-    SearchReply reply;
-    reply.kindEcho = asked.kind;
-    reply.hitsOnPage = 1;
-    reply.totalWord = static_cast<int32_t>(20 + asked.items.size());
-    reply.extraWord = kResultLaterPage;
-    reply.block1 = blocks.block1;
-    reply.block2 = blocks.block2;
+    SearchReply reply = SearchReplyWith(asked.kind, 1, static_cast<int32_t>(20 + asked.items.size()),
+        kResultLaterPage, std::move(blocks));
     return EncodeSearchReply(MsgSearchResult, reply).value();
 }
 
 WireMessage AnswerResultPage(const ChannelHeader& request)
 {
     ResultPageRequest asked = ReadResultPageRequest(request);
-    ResultBlocks blocks = WriteFullTextHits(std::vector<FullTextHit> { { asked.firstHit + 1, 48, u"學", 40, u"論語" } });
-    SearchReply reply;
-    reply.kindEcho = kSearchFullText1;
-    reply.hitsOnPage = 1;
-    reply.totalWord = 25;
-    reply.extraWord = asked.firstHit > 0 ? kResultEarlierPage | kResultLaterPage : kResultLaterPage;
-    reply.block1 = blocks.block1;
-    reply.block2 = blocks.block2;
+    SearchReply reply = SearchReplyWith(kSearchFullText1, 1, 25,
+        asked.firstHit > 0 ? kResultEarlierPage | kResultLaterPage : kResultLaterPage,
+        WriteFullTextHits(std::vector<FullTextHit> { { asked.firstHit + 1, 48, u"學", 40, u"論語" } }));
     return EncodeSearchReply(MsgResultPageResult, reply).value();
 }
 
@@ -582,13 +572,8 @@ TEST_P(SessionTest, ASearchReplyWithAnUnknownKindEchoStillCompletesTheSearch)
     m_server->SetAnswer([](const ChannelHeader& request, const std::vector<Piece>& pieces) {
         if (request.type != MsgSearch)
             return CannedCollection(request, pieces);
-        ResultBlocks blocks = WriteFullTextHits(std::vector<FullTextHit> { { 1, 48, u"學", 40, u"論語" } });
-        SearchReply reply;
-        reply.kindEcho = 0x40;
-        reply.hitsOnPage = 1;
-        reply.totalWord = 1;
-        reply.block1 = blocks.block1;
-        reply.block2 = blocks.block2;
+        SearchReply reply
+            = SearchReplyWith(0x40, 1, 1, 0, WriteFullTextHits(std::vector<FullTextHit> { { 1, 48, u"學", 40, u"論語" } }));
         return std::vector<FakeAction> { FakeAction::Reply(EncodeSearchReply(MsgSearchResult, reply)) };
     });
     ASSERT_EQ(Connect(), StatusSuccess);

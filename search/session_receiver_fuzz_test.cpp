@@ -3,6 +3,8 @@
 // allows, and every record it hands over agrees with its header.
 #include "search/session_receiver.h"
 
+#include "search/channel_header_io.h"
+#include "search/fake_search_server_test_support.h"
 #include "search/protocol_codes.h"
 #include "search/reply_codec.h"
 #include "search/result_blocks.h"
@@ -19,20 +21,22 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A channel whose peer has sent `stream` and then gone: reads take its
-// bytes in order, and fall short once it is used up.
+// A channel whose peer has sent what was sent on it and then gone: reads
+// take the bytes in order, and fall short once they are used up.
 class StreamChannel : public CVelComm {
 public:
-    explicit StreamChannel(Bytes stream)
-        : m_stream(std::move(stream))
-    {
-    }
+    Bytes& Stream() { return m_stream; }
     bool Listen(int) override { return false; }
     bool InitClient() override { return true; }
     std::unique_ptr<CVelComm> Accept(plat::Timeout) override { return nullptr; }
     bool Connect(std::string_view, plat::Timeout) override { return true; }
     void Close() override { }
-    int Send(const void*, int length) override { return length; }
+    int Send(const void* data, int length) override
+    {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        m_stream.insert(m_stream.end(), bytes, bytes + length);
+        return length;
+    }
     int Receive(void* buffer, int length) override
     {
         size_t take = std::min(static_cast<size_t>(std::max(length, 0)), m_stream.size() - m_at);
@@ -48,18 +52,6 @@ private:
     size_t m_at = 0;
 };
 
-Bytes Serialize(const std::vector<WireMessage>& messages)
-{
-    Bytes stream;
-    for (const WireMessage& message : messages) {
-        auto header = EncodeChannelHeader(message.header);
-        stream.insert(stream.end(), header.begin(), header.end());
-        for (const Piece& piece : message.pieces)
-            stream.insert(stream.end(), piece.begin(), piece.end());
-    }
-    return stream;
-}
-
 std::vector<WireMessage> SampleReplies()
 {
     std::vector<WireMessage> replies;
@@ -73,13 +65,8 @@ std::vector<WireMessage> SampleReplies()
     missing.status = StatusPageOnOtherDisc;
     missing.discNumber = 2;
     replies.push_back(*EncodePageReply(missing));
-    ResultBlocks blocks = WriteFullTextHits(std::vector<FullTextHit> { { 1, 48, u"學而", 40, u"論語" } });
-    SearchReply search;
-    search.kindEcho = 1;
-    search.hitsOnPage = 1;
-    search.totalWord = 1;
-    search.block1 = blocks.block1;
-    search.block2 = blocks.block2;
+    SearchReply search
+        = SearchReplyWith(1, 1, 1, 0, WriteFullTextHits(std::vector<FullTextHit> { { 1, 48, u"學而", 40, u"論語" } }));
     replies.push_back(*EncodeSearchReply(MsgSearchResult, search));
     replies.push_back(*EncodeSearchReply(MsgResultPageResult, search));
     replies.push_back(*EncodeDictionaryReply({ 0, Bytes(120, 0x11) }));
@@ -130,10 +117,11 @@ TEST(SessionReceiverFuzzSmoke, MutatedReplyStreams)
     std::vector<WireMessage> replies = SampleReplies();
     for (int round = 0; round < 30000; ++round) {
         std::shuffle(replies.begin(), replies.end(), random);
-        Bytes stream = Serialize(replies);
+        StreamChannel channel;
+        for (const WireMessage& reply : replies)
+            ASSERT_TRUE(SendWireMessage(channel, reply));
         for (int i = 0, n = 1 + static_cast<int>(random() % 4); i < n; ++i)
-            MutateBytes(stream, random);
-        StreamChannel channel(std::move(stream));
+            MutateBytes(channel.Stream(), random);
         std::unique_ptr<CReplySlot> slot = CReplySlot::Create();
         ASSERT_TRUE(slot);
         int notices = 0;

@@ -7,6 +7,7 @@
 
 #include "platform/kernel/kernel_test_support.h"
 #include "search/channel_header_io.h"
+#include "search/fake_search_server_test_support.h"
 #include "search/protocol_codes.h"
 #include "search/reply_codec.h"
 #include "search/result_blocks.h"
@@ -185,13 +186,7 @@ TEST_P(ReceiverTest, SearchResultsKeepTheHeaderWordsAndTheirBlocks)
     EXPECT_TRUE(none->search->block2.empty());
 
     ResultBlocks blocks = WriteBookAuthorHits(std::vector<BookAuthorHit> { { 1, 48, u"論語" }, { 2, 96, u"孟子" } });
-    SearchReply page;
-    page.kindEcho = kSearchBookName;
-    page.hitsOnPage = 2;
-    page.totalWord = 12;
-    page.extraWord = 0x40;
-    page.block1 = blocks.block1;
-    page.block2 = blocks.block2;
+    SearchReply page = SearchReplyWith(kSearchBookName, 2, 12, 0x40, blocks);
     std::optional<ReplyOutcome> result = Await(MsgResultPageResult, { *EncodeSearchReply(MsgResultPageResult, page) });
     ASSERT_TRUE(result && result->search);
     EXPECT_EQ(result->discWord, kSearchBookName) << "a result page keeps the kind echo";
@@ -237,13 +232,8 @@ TEST_P(ReceiverTest, DictionaryRepliesGiveTheWholeEntryOrNone)
 TEST_P(ReceiverTest, TestMessagesAndRepliesNobodyAskedForAreReadAndReleaseNothing)
 {
     StartReceiver();
-    SearchReply unasked;
-    ResultBlocks blocks = WriteFullTextHits(std::vector<FullTextHit> { { 1, 48, u"學而", 40, u"論語" } });
-    unasked.kindEcho = 1;
-    unasked.hitsOnPage = 1;
-    unasked.totalWord = 1;
-    unasked.block1 = blocks.block1;
-    unasked.block2 = blocks.block2;
+    SearchReply unasked
+        = SearchReplyWith(1, 1, 1, 0, WriteFullTextHits(std::vector<FullTextHit> { { 1, 48, u"學而", 40, u"論語" } }));
     std::optional<ReplyOutcome> outcome = Await(MsgPageResult,
         {
             EncodeTestMessage(70000),

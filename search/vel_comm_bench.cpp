@@ -2,17 +2,13 @@
 // every channel kind, against plain loopback TCP sockets moving the same
 // bytes in the same pattern. The echoing end runs on a thread of this
 // process; both TCP cases turn Nagle's delay off, as the channel does.
+#include "search/loopback_tcp_bench_support.h"
 #include "search/vel_comm_test_support.h"
 
 #include "platform/sysroot/sysroot.h"
 #include "tools/fixtures/temp_dir.h"
 
 #include <benchmark/benchmark.h>
-
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <thread>
 #include <vector>
@@ -72,53 +68,21 @@ BENCHMARK(BM_RequestAndReply)
     ->Arg(static_cast<int>(ChannelKind::Socket))
     ->UseRealTime();
 
-bool SendExactly(int fd, const unsigned char* data, int length)
-{
-    for (int done = 0; done < length;) {
-        ssize_t sent = send(fd, data + done, static_cast<std::size_t>(length - done), MSG_NOSIGNAL);
-        if (sent <= 0)
-            return false;
-        done += static_cast<int>(sent);
-    }
-    return true;
-}
-
-bool ReceiveExactly(int fd, unsigned char* data, int length)
-{
-    for (int done = 0; done < length;) {
-        ssize_t got = recv(fd, data + done, static_cast<std::size_t>(length - done), 0);
-        if (got <= 0)
-            return false;
-        done += static_cast<int>(got);
-    }
-    return true;
-}
-
 void BM_PlainLoopbackTcpEcho(benchmark::State& state)
 {
-    int on = 1;
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int client = socket(AF_INET, SOCK_STREAM, 0);
-    if (listener < 0 || client < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || listen(listener, 1) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0
-        || connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    LoopbackTcpPair sockets;
+    if (!sockets.IsOpen()) {
         state.SkipWithError("no loopback socket");
         return;
     }
-    int server = accept(listener, nullptr, nullptr);
-    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    std::thread echo([server] {
+    std::thread echo([server = sockets.Server()] {
         std::vector<unsigned char> header(kHeaderBytes);
         std::vector<unsigned char> payload(kPayloadBytes);
         while (ReceiveExactly(server, header.data(), kHeaderBytes) && ReceiveExactly(server, payload.data(), kPayloadBytes)
             && SendExactly(server, header.data(), kHeaderBytes) && SendExactly(server, payload.data(), kPayloadBytes)) {
         }
     });
+    int client = sockets.Client();
     std::vector<unsigned char> header(kHeaderBytes, 7);
     std::vector<unsigned char> payload(kPayloadBytes, 9);
     for (auto _ : state) {
@@ -129,11 +93,8 @@ void BM_PlainLoopbackTcpEcho(benchmark::State& state)
             break;
         }
     }
-    shutdown(client, SHUT_RDWR);
+    sockets.EndClient();
     echo.join();
-    close(client);
-    close(server);
-    close(listener);
 }
 BENCHMARK(BM_PlainLoopbackTcpEcho)->UseRealTime();
 
