@@ -100,4 +100,10 @@ void HtmlDocument::Inserted(HtmlNode& subtree)
     m_observer->OnElementsInserted(elements);
 }
 
+void HtmlDocument::ControlEvent(HtmlElement& object, std::u16string_view event, std::span<const Variant> args)
+{
+    if (m_observer)
+        m_observer->OnControlEvent(object, event, args);
+}
+
 } // namespace plat

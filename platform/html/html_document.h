@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     // Anything that may change what the page looks like: the tree, an
     // attribute, a text, a field's state.
     virtual void OnDocumentChanged() = 0;
+    // An event that the control of an OBJECT element fired.
+    virtual void OnControlEvent(HtmlElement& object, std::u16string_view event, std::span<const Variant> args) = 0;
 };
 
 class HtmlDocument : public std::enable_shared_from_this<HtmlDocument> {
@@ -65,6 +68,7 @@ public:
     void NodeAttached(HtmlNode& node);
     void Changed();
     void Inserted(HtmlNode& subtree);
+    void ControlEvent(HtmlElement& object, std::u16string_view event, std::span<const Variant> args);
 
 private:
     HtmlDocument() = default;

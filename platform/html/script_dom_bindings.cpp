@@ -1,0 +1,958 @@
+// The script view of the page: elements, document, window, location,
+// document.all, SELECT options, styles and event objects.
+//
+// Functions here are called by the engine and must not let C++ objects
+// that own memory be skipped by an error the engine throws: they read their
+// arguments with the non-throwing readers, do their C++ work in a scope,
+// and throw (ThrowError) only after that scope has ended.
+#include "platform/html/html_form_fields.h"
+#include "platform/html/html_parser.h"
+#include "platform/html/html_serializer.h"
+#include "platform/html/html_style.h"
+#include "platform/html/page_scripts.h"
+#include "platform/html/script_bindings.h"
+#include "platform/html/script_values.h"
+#include "platform/text/ascii_case.h"
+
+#include <duktape.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace plat {
+namespace {
+
+constexpr char kTarget[] = "\xFF" "target";
+
+HtmlPageScripts& Scripts(duk_context* ctx)
+{
+    return HtmlPageScripts::Of(ctx);
+}
+
+// A number argument without calling into script (valueOf may throw while
+// C++ objects are alive): numbers, numeric text and booleans; else 0.
+int IntArgument(duk_context* ctx, int index)
+{
+    if (duk_is_number(ctx, index)) {
+        double value = duk_get_number(ctx, index);
+        return std::isfinite(value) ? int(std::clamp(value, -2147483648.0, 2147483647.0)) : 0;
+    }
+    if (duk_is_boolean(ctx, index))
+        return duk_get_boolean(ctx, index) ? 1 : 0;
+    if (!duk_is_string(ctx, index))
+        return 0;
+    std::u16string text = ReadUtf16(ctx, index);
+    size_t i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    bool negative = i < text.size() && text[i] == u'-';
+    i += negative;
+    long long value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9' && value < 2147483648LL; ++i)
+        value = value * 10 + (text[i] - u'0');
+    return int(std::clamp(negative ? -value : value, -2147483648LL, 2147483647LL));
+}
+
+std::u16string Uppered(std::u16string_view text)
+{
+    std::u16string upper(text);
+    for (char16_t& c : upper)
+        c = AsciiToUpper(c);
+    return upper;
+}
+
+HtmlElementPtr ThisElement(duk_context* ctx)
+{
+    duk_push_this(ctx);
+    HtmlElementPtr element = Scripts(ctx).ElementAt(-1);
+    duk_pop(ctx);
+    return element;
+}
+
+duk_ret_t ThrowError(duk_context* ctx, const char* message)
+{
+    duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", message);
+    return duk_throw(ctx);
+}
+
+void PushElements(duk_context* ctx, const std::vector<HtmlElement*>& elements)
+{
+    duk_push_array(ctx);
+    duk_uarridx_t i = 0;
+    for (HtmlElement* element : elements) {
+        Scripts(ctx).PushElement(element);
+        duk_put_prop_index(ctx, -2, i++);
+    }
+}
+
+std::vector<HtmlElement*> ElementsByTag(HtmlElement& root, std::u16string_view tag, bool includeRoot)
+{
+    std::u16string lower = AsciiLowered(tag);
+    std::vector<HtmlElement*> found;
+    ForEachElement(root, [&](HtmlElement& element) {
+        if ((includeRoot || &element != &root) && (lower == u"*" || element.TagName() == lower))
+            found.push_back(&element);
+        return true;
+    });
+    return found;
+}
+
+void DefineAccessor(duk_context* ctx, const char* name, duk_c_function get, duk_c_function set, int magic)
+{
+    duk_push_string(ctx, name);
+    duk_push_c_function(ctx, get, 0);
+    duk_set_magic(ctx, -1, magic);
+    duk_uint_t flags = DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_CLEAR_CONFIGURABLE;
+    if (set) {
+        duk_push_c_function(ctx, set, 1);
+        duk_set_magic(ctx, -1, magic);
+        flags |= DUK_DEFPROP_HAVE_SETTER;
+    }
+    duk_def_prop(ctx, set ? -4 : -3, flags);
+}
+
+void DefineMethod(duk_context* ctx, const char* name, duk_c_function fn, int nargs, int magic = 0)
+{
+    duk_push_c_function(ctx, fn, nargs);
+    duk_set_magic(ctx, -1, magic);
+    duk_put_prop_string(ctx, -2, name);
+}
+
+// ----- elements -----
+
+enum ElementProperty {
+    kId, kTagName, kClassName, kInnerHtml, kInnerText, kOuterHtml, kValue, kChecked, kSelectedIndex, kLength,
+    kOptions, kText, kSelected, kType, kName, kStyle, kParentNode, kChildren, kHref, kSrc, kTitle, kDisabled,
+};
+
+struct PropertyName {
+    const char* name;
+    ElementProperty property;
+    bool writable;
+};
+
+constexpr PropertyName kElementProperties[] = {
+    {"id", kId, true}, {"tagName", kTagName, false}, {"className", kClassName, true},
+    {"innerHTML", kInnerHtml, true}, {"innerText", kInnerText, true}, {"textContent", kInnerText, true},
+    {"outerHTML", kOuterHtml, false}, {"value", kValue, true}, {"checked", kChecked, true},
+    {"selectedIndex", kSelectedIndex, true}, {"length", kLength, true}, {"options", kOptions, false},
+    {"text", kText, true}, {"selected", kSelected, true}, {"type", kType, true}, {"name", kName, true},
+    {"style", kStyle, false}, {"parentNode", kParentNode, false}, {"parentElement", kParentNode, false},
+    {"children", kChildren, false}, {"href", kHref, true}, {"src", kSrc, true}, {"title", kTitle, true},
+    {"disabled", kDisabled, true},
+};
+
+// Event handler properties (el.onclick = function ...).
+constexpr std::array<const char*, 13> kHandlerNames = {"onclick", "ondblclick", "onchange", "onload",
+    "onmouseover", "onmouseout", "onmousedown", "onmouseup", "onkeydown", "onkeyup", "onkeypress", "onfocus",
+    "onblur"};
+
+const char16_t* AttributeOf(ElementProperty property)
+{
+    switch (property) {
+    case kId: return u"id";
+    case kClassName: return u"class";
+    case kType: return u"type";
+    case kName: return u"name";
+    case kHref: return u"href";
+    case kSrc: return u"src";
+    case kTitle: return u"title";
+    default: return nullptr;
+    }
+}
+
+void PushStyle(duk_context* ctx);
+void PushOptions(duk_context* ctx);
+
+duk_ret_t GetElementProperty(duk_context* ctx)
+{
+    auto property = static_cast<ElementProperty>(duk_get_current_magic(ctx));
+    HtmlElementPtr element = ThisElement(ctx);
+    if (!element)
+        return 0;
+    bool isSelect = FieldKindOf(*element) == FieldKind::Select;
+    if (const char16_t* attribute = AttributeOf(property)) {
+        PushUtf16(ctx, element->GetAttributeText(attribute).value_or(std::u16string()));
+        return 1;
+    }
+    switch (property) {
+    case kTagName:
+        PushUtf16(ctx, Uppered(element->TagName()));
+        return 1;
+    case kInnerHtml:
+        PushUtf16(ctx, SerializeChildren(*element));
+        return 1;
+    case kInnerText:
+        PushUtf16(ctx, element->TextContent());
+        return 1;
+    case kOuterHtml:
+        PushUtf16(ctx, SerializeNode(*element));
+        return 1;
+    case kValue:
+        if (FieldKindOf(*element) != FieldKind::None || element->Is(u"option"))
+            PushUtf16(ctx, FieldValue(*element));
+        else
+            PushUtf16(ctx, element->GetAttributeText(u"value").value_or(std::u16string()));
+        return 1;
+    case kChecked:
+        duk_push_boolean(ctx, IsChecked(*element));
+        return 1;
+    case kSelectedIndex:
+        if (!isSelect)
+            return 0;
+        duk_push_int(ctx, SelectedIndex(*element));
+        return 1;
+    case kLength:
+        if (!isSelect)
+            return 0;
+        duk_push_uint(ctx, static_cast<duk_uint_t>(SelectOptions(*element).size()));
+        return 1;
+    case kOptions:
+        if (!isSelect)
+            return 0;
+        PushOptions(ctx);
+        return 1;
+    case kText:
+        PushUtf16(ctx, element->Is(u"option") ? OptionText(*element) : element->TextContent());
+        return 1;
+    case kSelected:
+        duk_push_boolean(ctx, element->Is(u"option") && IsOptionSelected(*element));
+        return 1;
+    case kStyle:
+        PushStyle(ctx);
+        return 1;
+    case kParentNode:
+        Scripts(ctx).PushElement(element->Parent());
+        return 1;
+    case kChildren: {
+        std::vector<HtmlElement*> children;
+        for (const HtmlNodePtr& child : element->Children()) {
+            if (HtmlElement* e = child->AsElement())
+                children.push_back(e);
+        }
+        PushElements(ctx, children);
+        return 1;
+    }
+    case kDisabled:
+        duk_push_boolean(ctx, element->HasAttribute(u"disabled"));
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+duk_ret_t SetElementProperty(duk_context* ctx)
+{
+    auto property = static_cast<ElementProperty>(duk_get_current_magic(ctx));
+    bool tooLarge = false;
+    {
+        HtmlElementPtr element = ThisElement(ctx);
+        if (!element)
+            return 0;
+        if (const char16_t* attribute = AttributeOf(property)) {
+            element->SetAttribute(attribute, Variant(ReadUtf16(ctx, 0)));
+            return 0;
+        }
+        switch (property) {
+        case kInnerHtml:
+            tooLarge = !SetInnerHtml(*element, ReadUtf16(ctx, 0));
+            break;
+        case kInnerText:
+            element->SetTextContent(ReadUtf16(ctx, 0));
+            break;
+        case kValue:
+            if (FieldKindOf(*element) != FieldKind::None || element->Is(u"option"))
+                SetFieldValue(*element, ReadUtf16(ctx, 0));
+            else
+                element->SetAttribute(u"value", Variant(ReadUtf16(ctx, 0)));
+            break;
+        case kChecked:
+            SetChecked(*element, duk_to_boolean(ctx, 0));
+            break;
+        case kSelectedIndex:
+            SetSelectedIndex(*element, IntArgument(ctx, 0));
+            break;
+        case kLength:
+            if (FieldKindOf(*element) == FieldKind::Select)
+                TruncateOptions(*element, IntArgument(ctx, 0));
+            break;
+        case kText:
+            if (element->Is(u"option"))
+                SetOptionText(*element, ReadUtf16(ctx, 0));
+            else
+                element->SetTextContent(ReadUtf16(ctx, 0));
+            break;
+        case kSelected:
+            if (element->Is(u"option")) {
+                HtmlElement* select = element->Parent();
+                if (select && select->Is(u"optgroup"))
+                    select = select->Parent();
+                if (select && duk_to_boolean(ctx, 0)) {
+                    std::vector<HtmlElement*> options = SelectOptions(*select);
+                    for (size_t i = 0; i < options.size(); ++i) {
+                        if (options[i] == element.get())
+                            SetSelectedIndex(*select, int(i));
+                    }
+                } else {
+                    element->SetStateChecked(false);
+                }
+            }
+            break;
+        case kDisabled:
+            if (duk_to_boolean(ctx, 0))
+                element->SetAttribute(u"disabled", Variant(u""));
+            else
+                element->RemoveAttribute(u"disabled");
+            break;
+        default:
+            break;
+        }
+    }
+    if (tooLarge)
+        return ThrowError(ctx, "the markup is too large");
+    return 0;
+}
+
+duk_ret_t GetHandlerProperty(duk_context* ctx)
+{
+    const char* name = kHandlerNames[size_t(duk_get_current_magic(ctx))];
+    uint64_t serial = 0;
+    {
+        HtmlElementPtr element = ThisElement(ctx);
+        if (!element)
+            return 0;
+        serial = element->Serial();
+    }
+    std::string key = std::to_string(serial);
+    duk_push_heap_stash(ctx);
+    duk_get_prop_string(ctx, -1, stash::kHandlers);
+    if (!duk_get_prop_string(ctx, -1, key.c_str()) || !duk_get_prop_string(ctx, -1, name)
+        || !duk_is_function(ctx, -1)) {
+        duk_push_null(ctx);
+    }
+    return 1;
+}
+
+duk_ret_t SetHandlerProperty(duk_context* ctx)
+{
+    const char* name = kHandlerNames[size_t(duk_get_current_magic(ctx))];
+    uint64_t serial = 0;
+    {
+        HtmlElementPtr element = ThisElement(ctx);
+        if (!element)
+            return 0;
+        serial = element->Serial();
+        // The script's function replaces a handler written in markup.
+        if (duk_is_function(ctx, 0))
+            element->RemoveAttribute(std::u16string(name, name + std::char_traits<char>::length(name)));
+    }
+    std::string key = std::to_string(serial);
+    duk_push_heap_stash(ctx);
+    duk_get_prop_string(ctx, -1, stash::kHandlers);
+    if (!duk_get_prop_string(ctx, -1, key.c_str())) {
+        duk_pop(ctx);
+        duk_push_object(ctx);
+        duk_dup_top(ctx);
+        duk_put_prop_string(ctx, -3, key.c_str());
+    }
+    if (duk_is_function(ctx, 0)) {
+        duk_dup(ctx, 0);
+        duk_put_prop_string(ctx, -2, name);
+    } else {
+        duk_del_prop_string(ctx, -1, name);
+    }
+    return 0;
+}
+
+duk_ret_t GetAttribute(duk_context* ctx)
+{
+    HtmlElementPtr element = ThisElement(ctx);
+    const Variant* value = element ? element->GetAttribute(ReadUtf16(ctx, 0)) : nullptr;
+    if (!value)
+        duk_push_null(ctx);
+    else
+        Scripts(ctx).PushVariant(*value);
+    return 1;
+}
+
+duk_ret_t SetAttribute(duk_context* ctx)
+{
+    HtmlElementPtr element = ThisElement(ctx);
+    if (element)
+        element->SetAttribute(ReadUtf16(ctx, 0), ReadPlainVariant(ctx, 1));
+    return 0;
+}
+
+duk_ret_t RemoveAttribute(duk_context* ctx)
+{
+    HtmlElementPtr element = ThisElement(ctx);
+    duk_push_boolean(ctx, element && element->RemoveAttribute(ReadUtf16(ctx, 0)));
+    return 1;
+}
+
+duk_ret_t HasAttribute(duk_context* ctx)
+{
+    HtmlElementPtr element = ThisElement(ctx);
+    duk_push_boolean(ctx, element && element->HasAttribute(ReadUtf16(ctx, 0)));
+    return 1;
+}
+
+duk_ret_t Click(duk_context* ctx)
+{
+    HtmlElementPtr element = ThisElement(ctx);
+    if (element)
+        Scripts(ctx).Click(element);
+    return 0;
+}
+
+duk_ret_t DoNothing(duk_context*)
+{
+    return 0;
+}
+
+const char* TreeError(HtmlTreeStatus status)
+{
+    switch (status) {
+    case HtmlTreeStatus::NotAChild: return "the node is not a child of this element";
+    case HtmlTreeStatus::WouldCycle: return "an element cannot contain itself";
+    case HtmlTreeStatus::TooDeep: return "the tree would be too deep";
+    default: return nullptr;
+    }
+}
+
+// appendChild(child), insertBefore(child, reference), removeChild(child):
+// magic 0, 1, 2.
+duk_ret_t ChangeTree(duk_context* ctx)
+{
+    int which = duk_get_current_magic(ctx);
+    HtmlTreeStatus status = HtmlTreeStatus::NotAChild;
+    {
+        HtmlElementPtr parent = ThisElement(ctx);
+        HtmlElementPtr child = Scripts(ctx).ElementAt(0);
+        if (parent && child) {
+            if (which == 0) {
+                status = parent->AppendChild(child);
+            } else if (which == 1) {
+                HtmlElementPtr reference = Scripts(ctx).ElementAt(1);
+                status = parent->InsertBefore(child, reference.get());
+            } else {
+                status = parent->RemoveChild(*child);
+                if (status == HtmlTreeStatus::Done && parent->Document())
+                    parent->Document()->KeepDetached(child);
+            }
+        }
+    }
+    if (const char* error = TreeError(status))
+        return ThrowError(ctx, error);
+    duk_dup(ctx, 0);
+    return 1;
+}
+
+// select.add(option[, index or option before]), IE's and the W3C's.
+duk_ret_t AddOptionTo(duk_context* ctx)
+{
+    HtmlTreeStatus status = HtmlTreeStatus::NotAChild;
+    {
+        HtmlElementPtr select = ThisElement(ctx);
+        HtmlElementPtr option = Scripts(ctx).ElementAt(0);
+        if (select && option && FieldKindOf(*select) == FieldKind::Select) {
+            int index = -1;
+            if (duk_is_number(ctx, 1)) {
+                index = duk_get_int(ctx, 1);
+            } else if (HtmlElementPtr before = Scripts(ctx).ElementAt(1)) {
+                std::vector<HtmlElement*> options = SelectOptions(*select);
+                for (size_t i = 0; i < options.size(); ++i) {
+                    if (options[i] == before.get())
+                        index = int(i);
+                }
+            }
+            status = AddOption(*select, option, index);
+        }
+    }
+    if (const char* error = TreeError(status))
+        return ThrowError(ctx, error);
+    return 0;
+}
+
+// select.remove(index); any other element removes itself.
+duk_ret_t RemoveFrom(duk_context* ctx)
+{
+    HtmlElementPtr element = ThisElement(ctx);
+    if (!element)
+        return 0;
+    if (FieldKindOf(*element) == FieldKind::Select) {
+        RemoveOption(*element, IntArgument(ctx, 0));
+    } else if (HtmlElement* parent = element->Parent()) {
+        parent->RemoveChild(*element);
+        if (parent->Document())
+            parent->Document()->KeepDetached(element);
+    }
+    return 0;
+}
+
+duk_ret_t ItemOfSelect(duk_context* ctx)
+{
+    HtmlElementPtr select = ThisElement(ctx);
+    if (!select)
+        return 0;
+    std::vector<HtmlElement*> options = SelectOptions(*select);
+    int index = IntArgument(ctx, 0);
+    Scripts(ctx).PushElement(index >= 0 && size_t(index) < options.size() ? options[size_t(index)] : nullptr);
+    return 1;
+}
+
+duk_ret_t ElementsByTagName(duk_context* ctx)
+{
+    HtmlElementPtr element = ThisElement(ctx);
+    if (!element)
+        return 0;
+    PushElements(ctx, ElementsByTag(*element, ReadUtf16(ctx, 0), false));
+    return 1;
+}
+
+void InstallElementPrototype(duk_context* ctx)
+{
+    duk_push_heap_stash(ctx);
+    duk_push_object(ctx);
+    for (const PropertyName& p : kElementProperties)
+        DefineAccessor(ctx, p.name, &GetElementProperty, p.writable ? &SetElementProperty : nullptr, p.property);
+    for (size_t i = 0; i < kHandlerNames.size(); ++i)
+        DefineAccessor(ctx, kHandlerNames[i], &GetHandlerProperty, &SetHandlerProperty, int(i));
+    DefineMethod(ctx, "getAttribute", &GetAttribute, DUK_VARARGS);
+    DefineMethod(ctx, "setAttribute", &SetAttribute, DUK_VARARGS);
+    DefineMethod(ctx, "removeAttribute", &RemoveAttribute, DUK_VARARGS);
+    DefineMethod(ctx, "hasAttribute", &HasAttribute, 1);
+    DefineMethod(ctx, "click", &Click, 0);
+    DefineMethod(ctx, "focus", &DoNothing, 0);
+    DefineMethod(ctx, "blur", &DoNothing, 0);
+    DefineMethod(ctx, "appendChild", &ChangeTree, 1, 0);
+    DefineMethod(ctx, "insertBefore", &ChangeTree, 2, 1);
+    DefineMethod(ctx, "removeChild", &ChangeTree, 1, 2);
+    DefineMethod(ctx, "add", &AddOptionTo, DUK_VARARGS);
+    DefineMethod(ctx, "remove", &RemoveFrom, DUK_VARARGS);
+    DefineMethod(ctx, "item", &ItemOfSelect, 1);
+    DefineMethod(ctx, "getElementsByTagName", &ElementsByTagName, 1);
+    duk_put_prop_string(ctx, -2, stash::kElementProto);
+    duk_pop(ctx);
+}
+
+// ----- proxies: styles, options, document.all -----
+
+// The element (its script object) behind a proxy's target.
+HtmlElementPtr TargetElement(duk_context* ctx, int target)
+{
+    duk_get_prop_string(ctx, target, kTarget);
+    HtmlElementPtr element = Scripts(ctx).ElementAt(-1);
+    duk_pop(ctx);
+    return element;
+}
+
+void PushProxy(duk_context* ctx, duk_c_function get, duk_c_function set)
+{
+    // [.. target]
+    duk_push_object(ctx);
+    duk_push_c_function(ctx, get, 3);
+    duk_put_prop_string(ctx, -2, "get");
+    if (set) {
+        duk_push_c_function(ctx, set, 4);
+        duk_put_prop_string(ctx, -2, "set");
+    }
+    duk_push_proxy(ctx, 0);
+}
+
+duk_ret_t StyleGet(duk_context* ctx)
+{
+    HtmlElementPtr element = TargetElement(ctx, 0);
+    if (!element || !duk_is_string(ctx, 1))
+        return 0;
+    std::u16string name = ReadUtf16(ctx, 1);
+    if (name == u"cssText")
+        PushUtf16(ctx, element->GetAttributeText(u"style").value_or(std::u16string()));
+    else
+        PushUtf16(ctx, GetStyleProperty(*element, CssNameOfScriptProperty(name)));
+    return 1;
+}
+
+duk_ret_t StyleSet(duk_context* ctx)
+{
+    HtmlElementPtr element = TargetElement(ctx, 0);
+    if (element && duk_is_string(ctx, 1)) {
+        std::u16string name = ReadUtf16(ctx, 1);
+        if (name == u"cssText")
+            element->SetAttribute(u"style", Variant(ReadUtf16(ctx, 2)));
+        else
+            SetStyleProperty(*element, CssNameOfScriptProperty(name), ReadUtf16(ctx, 2));
+    }
+    duk_push_true(ctx);
+    return 1;
+}
+
+void PushStyle(duk_context* ctx)
+{
+    duk_push_object(ctx);
+    duk_push_this(ctx);
+    duk_put_prop_string(ctx, -2, kTarget);
+    PushProxy(ctx, &StyleGet, &StyleSet);
+}
+
+// A function that runs `fn` with the element of a proxy's target as this.
+void PushBoundToTarget(duk_context* ctx, int target, duk_c_function fn, int nargs)
+{
+    duk_push_c_function(ctx, fn, nargs);
+    duk_push_string(ctx, "bind");
+    duk_get_prop_string(ctx, target, kTarget);
+    duk_call_prop(ctx, -3, 1);
+    duk_remove(ctx, -2);
+}
+
+bool IsIndex(duk_context* ctx, int index, duk_uarridx_t& value)
+{
+    if (duk_is_number(ctx, index)) {
+        double number = duk_get_number(ctx, index);
+        if (!(number >= 0 && number < 1e9) || number != std::floor(number))
+            return false;
+        value = duk_uarridx_t(number);
+        return true;
+    }
+    if (!duk_is_string(ctx, index))
+        return false;
+    std::u16string key = ReadUtf16(ctx, index);
+    if (key.empty() || key.size() > 9)
+        return false;
+    value = 0;
+    for (char16_t c : key) {
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + duk_uarridx_t(c - u'0');
+    }
+    return true;
+}
+
+duk_ret_t OptionsGet(duk_context* ctx)
+{
+    HtmlElementPtr select = TargetElement(ctx, 0);
+    if (!select)
+        return 0;
+    std::vector<HtmlElement*> options = SelectOptions(*select);
+    duk_uarridx_t index = 0;
+    if (IsIndex(ctx, 1, index)) {
+        Scripts(ctx).PushElement(index < options.size() ? options[index] : nullptr);
+        return 1;
+    }
+    std::u16string name = duk_is_string(ctx, 1) ? ReadUtf16(ctx, 1) : std::u16string();
+    if (name == u"length") {
+        duk_push_uint(ctx, duk_uint_t(options.size()));
+    } else if (name == u"selectedIndex") {
+        duk_push_int(ctx, SelectedIndex(*select));
+    } else if (name == u"add") {
+        PushBoundToTarget(ctx, 0, &AddOptionTo, DUK_VARARGS);
+    } else if (name == u"remove") {
+        PushBoundToTarget(ctx, 0, &RemoveFrom, 1);
+    } else if (name == u"item") {
+        PushBoundToTarget(ctx, 0, &ItemOfSelect, 1);
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+duk_ret_t OptionsSet(duk_context* ctx)
+{
+    HtmlElementPtr select = TargetElement(ctx, 0);
+    if (select) {
+        duk_uarridx_t index = 0;
+        std::u16string name = duk_is_string(ctx, 1) ? ReadUtf16(ctx, 1) : std::u16string();
+        if (name == u"length")
+            TruncateOptions(*select, IntArgument(ctx, 2));
+        else if (name == u"selectedIndex")
+            SetSelectedIndex(*select, IntArgument(ctx, 2));
+        else if (IsIndex(ctx, 1, index) && duk_is_null(ctx, 2))
+            RemoveOption(*select, int(index));
+    }
+    duk_push_true(ctx);
+    return 1;
+}
+
+void PushOptions(duk_context* ctx)
+{
+    duk_push_object(ctx);
+    duk_push_this(ctx);
+    duk_put_prop_string(ctx, -2, kTarget);
+    PushProxy(ctx, &OptionsGet, &OptionsSet);
+}
+
+// document.all.item(id[, index]) and item(n).
+duk_ret_t AllItem(duk_context* ctx)
+{
+    HtmlElementPtr found;
+    {
+        const auto& document = Scripts(ctx).Document();
+        if (duk_is_number(ctx, 0)) {
+            std::vector<HtmlElementPtr> all = document->AllElements();
+            double n = duk_get_number(ctx, 0);
+            if (n >= 0 && n < double(all.size()))
+                found = all[size_t(n)];
+        } else {
+            double index = duk_is_number(ctx, 1) ? duk_get_number(ctx, 1) : 0;
+            if (index >= 0 && index < 1e9)
+                found = document->FindElementById(ReadUtf16(ctx, 0), size_t(index));
+        }
+        Scripts(ctx).PushElement(found.get());
+    }
+    return 1;
+}
+
+duk_ret_t AllTags(duk_context* ctx)
+{
+    PushElements(ctx, ElementsByTag(Scripts(ctx).Document()->Root(), ReadUtf16(ctx, 0), true));
+    return 1;
+}
+
+duk_ret_t AllGet(duk_context* ctx)
+{
+    const auto& document = Scripts(ctx).Document();
+    duk_uarridx_t index = 0;
+    if (IsIndex(ctx, 1, index)) {
+        std::vector<HtmlElementPtr> all = document->AllElements();
+        Scripts(ctx).PushElement(index < all.size() ? all[index].get() : nullptr);
+        return 1;
+    }
+    if (!duk_is_string(ctx, 1))
+        return 0;
+    std::u16string name = ReadUtf16(ctx, 1);
+    if (name == u"item") {
+        duk_push_c_function(ctx, &AllItem, DUK_VARARGS);
+    } else if (name == u"tags") {
+        duk_push_c_function(ctx, &AllTags, 1);
+    } else if (name == u"length") {
+        duk_push_uint(ctx, duk_uint_t(document->AllElements().size()));
+    } else {
+        HtmlElementPtr element = document->FindElementById(name);
+        if (!element)
+            return 0;
+        Scripts(ctx).PushElement(element.get());
+    }
+    return 1;
+}
+
+// ----- document, window, location, events -----
+
+duk_ret_t GetElementById(duk_context* ctx)
+{
+    HtmlElementPtr element = Scripts(ctx).Document()->FindElementById(ReadUtf16(ctx, 0));
+    Scripts(ctx).PushElement(element.get());
+    return 1;
+}
+
+duk_ret_t CreateElement(duk_context* ctx)
+{
+    // Also the IE form createElement("<OPTION>").
+    std::u16string tag = ReadUtf16(ctx, 0);
+    if (tag.size() > 2 && tag.front() == u'<' && tag.back() == u'>')
+        tag = tag.substr(1, tag.size() - 2);
+    HtmlElementPtr element = Scripts(ctx).Document()->CreateElement(tag);
+    Scripts(ctx).PushElement(element.get());
+    return 1;
+}
+
+duk_ret_t DocumentElementsByTagName(duk_context* ctx)
+{
+    PushElements(ctx, ElementsByTag(Scripts(ctx).Document()->Root(), ReadUtf16(ctx, 0), true));
+    return 1;
+}
+
+enum DocumentProperty { kBody, kDocumentElement };
+
+duk_ret_t GetDocumentProperty(duk_context* ctx)
+{
+    const auto& document = Scripts(ctx).Document();
+    if (duk_get_current_magic(ctx) == kBody)
+        Scripts(ctx).PushElement(document->Body());
+    else
+        Scripts(ctx).PushElement(&document->Root());
+    return 1;
+}
+
+duk_ret_t Navigate(duk_context* ctx)
+{
+    Scripts(ctx).Host().NavigateFromPage(ReadUtf16(ctx, 0));
+    return 0;
+}
+
+duk_ret_t GetHref(duk_context* ctx)
+{
+    PushUtf16(ctx, Scripts(ctx).Host().LocationUrl());
+    return 1;
+}
+
+void PushLocation(duk_context* ctx)
+{
+    duk_push_object(ctx);
+    DefineAccessor(ctx, "href", &GetHref, &Navigate, 0);
+    DefineMethod(ctx, "assign", &Navigate, 1);
+    DefineMethod(ctx, "replace", &Navigate, 1);
+    DefineMethod(ctx, "toString", &GetHref, 0);
+}
+
+duk_ret_t GetLocation(duk_context* ctx)
+{
+    PushLocation(ctx);
+    return 1;
+}
+
+duk_ret_t GetCurrentEvent(duk_context* ctx)
+{
+    duk_push_heap_stash(ctx);
+    duk_get_prop_string(ctx, -1, stash::kEvent);
+    if (duk_is_undefined(ctx, -1))
+        duk_push_null(ctx);
+    return 1;
+}
+
+duk_ret_t SetTimeout(duk_context* ctx)
+{
+    double delay = duk_is_number(ctx, 1) ? duk_get_number(ctx, 1) : 0;
+    if (!(delay >= 0))
+        delay = 0;
+    delay = std::min(delay, 2147483647.0);
+    if (!duk_is_function(ctx, 0))
+        duk_to_string(ctx, 0);
+    uint32_t id = Scripts(ctx).Timers().Add(static_cast<uint32_t>(delay));
+    if (id != 0) {
+        duk_push_heap_stash(ctx);
+        duk_get_prop_string(ctx, -1, stash::kTimers);
+        duk_dup(ctx, 0);
+        duk_put_prop_index(ctx, -2, id);
+        duk_pop_2(ctx);
+    }
+    duk_push_uint(ctx, id);
+    return 1;
+}
+
+duk_ret_t ClearTimeout(duk_context* ctx)
+{
+    double id = duk_is_number(ctx, 0) ? duk_get_number(ctx, 0) : 0;
+    if (id >= 1 && id <= double(UINT32_MAX)) {
+        Scripts(ctx).Timers().Cancel(uint32_t(id));
+        duk_push_heap_stash(ctx);
+        duk_get_prop_string(ctx, -1, stash::kTimers);
+        duk_del_prop_index(ctx, -1, duk_uarridx_t(id));
+    }
+    return 0;
+}
+
+// returnValue and cancelBubble, magic 0 and 1, kept in hidden properties.
+duk_ret_t GetEventFlag(duk_context* ctx)
+{
+    duk_push_this(ctx);
+    duk_get_prop_string(ctx, -1, duk_get_current_magic(ctx) == 0 ? kEventReturnValue : kEventCancelBubble);
+    return 1;
+}
+
+duk_ret_t SetEventFlag(duk_context* ctx)
+{
+    duk_push_this(ctx);
+    duk_push_boolean(ctx, duk_to_boolean(ctx, 0));
+    duk_put_prop_string(ctx, -2, duk_get_current_magic(ctx) == 0 ? kEventReturnValue : kEventCancelBubble);
+    return 0;
+}
+
+// preventDefault() and stopPropagation(), magic 0 and 1.
+duk_ret_t EventMethod(duk_context* ctx)
+{
+    int magic = duk_get_current_magic(ctx);
+    duk_push_this(ctx);
+    duk_push_boolean(ctx, magic == 1);
+    duk_put_prop_string(ctx, -2, magic == 0 ? kEventReturnValue : kEventCancelBubble);
+    return 0;
+}
+
+void InstallEventPrototype(duk_context* ctx)
+{
+    duk_push_heap_stash(ctx);
+    duk_push_object(ctx);
+    DefineAccessor(ctx, "returnValue", &GetEventFlag, &SetEventFlag, 0);
+    DefineAccessor(ctx, "cancelBubble", &GetEventFlag, &SetEventFlag, 1);
+    DefineMethod(ctx, "preventDefault", &EventMethod, 0, 0);
+    DefineMethod(ctx, "stopPropagation", &EventMethod, 0, 1);
+    duk_put_prop_string(ctx, -2, "eventProto");
+    duk_pop(ctx);
+}
+
+void InstallDocument(duk_context* ctx)
+{
+    duk_push_global_object(ctx);
+    duk_push_object(ctx);
+    DefineMethod(ctx, "getElementById", &GetElementById, 1);
+    DefineMethod(ctx, "createElement", &CreateElement, 1);
+    DefineMethod(ctx, "getElementsByTagName", &DocumentElementsByTagName, 1);
+    DefineAccessor(ctx, "body", &GetDocumentProperty, nullptr, kBody);
+    DefineAccessor(ctx, "documentElement", &GetDocumentProperty, nullptr, kDocumentElement);
+    DefineAccessor(ctx, "location", &GetLocation, &Navigate, 0);
+    duk_push_object(ctx);
+    PushProxy(ctx, &AllGet, nullptr);
+    duk_put_prop_string(ctx, -2, "all");
+    duk_put_prop_string(ctx, -2, "document");
+    duk_pop(ctx);
+}
+
+void InstallWindow(duk_context* ctx)
+{
+    duk_push_global_object(ctx);
+    duk_push_global_object(ctx);
+    duk_put_prop_string(ctx, -2, "window");
+    duk_push_global_object(ctx);
+    duk_put_prop_string(ctx, -2, "self");
+    DefineAccessor(ctx, "location", &GetLocation, &Navigate, 0);
+    DefineAccessor(ctx, "event", &GetCurrentEvent, nullptr, 0);
+    DefineMethod(ctx, "navigate", &Navigate, 1);
+    DefineMethod(ctx, "setTimeout", &SetTimeout, DUK_VARARGS);
+    DefineMethod(ctx, "clearTimeout", &ClearTimeout, 1);
+    duk_pop(ctx);
+}
+
+} // namespace
+
+void PushEventObject(HtmlPageScripts& scripts, std::u16string_view type, int source)
+{
+    duk_context* ctx = scripts.Context();
+    source = duk_normalize_index(ctx, source);
+    duk_push_object(ctx);
+    duk_push_heap_stash(ctx);
+    duk_get_prop_string(ctx, -1, "eventProto");
+    duk_remove(ctx, -2);
+    duk_set_prototype(ctx, -2);
+    PushUtf16(ctx, type);
+    duk_put_prop_string(ctx, -2, "type");
+    duk_dup(ctx, source);
+    duk_put_prop_string(ctx, -2, "srcElement");
+    duk_dup(ctx, source);
+    duk_put_prop_string(ctx, -2, "target");
+    duk_push_true(ctx);
+    duk_put_prop_string(ctx, -2, kEventReturnValue);
+    duk_push_false(ctx);
+    duk_put_prop_string(ctx, -2, kEventCancelBubble);
+}
+
+void InstallDomBindings(HtmlPageScripts& scripts)
+{
+    duk_context* ctx = scripts.Context();
+    duk_push_heap_stash(ctx);
+    for (const char* name : {stash::kWrappers, stash::kHandlers, stash::kTimers}) {
+        duk_push_object(ctx);
+        duk_put_prop_string(ctx, -2, name);
+    }
+    duk_push_array(ctx);
+    duk_put_prop_string(ctx, -2, stash::kForHandlers);
+    duk_get_global_string(ctx, "Function");
+    duk_put_prop_string(ctx, -2, stash::kFunction);
+    duk_pop(ctx);
+    InstallElementPrototype(ctx);
+    InstallEventPrototype(ctx);
+    InstallDocument(ctx);
+    InstallWindow(ctx);
+}
+
+} // namespace plat
