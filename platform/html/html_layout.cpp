@@ -5,6 +5,7 @@
 
 #include <litehtml.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace plat {
@@ -119,6 +120,24 @@ std::optional<Rect> HtmlLayout::ElementRect(const HtmlElement& element) const
             return std::nullopt;
     }
     litehtml::position content = box->get_placement();
+    if (box->get_display() == litehtml::display_inline) {
+        // An inline element's boxes count from the origin its placement
+        // gives, less its own position.
+        litehtml::position::vector boxes;
+        box->get_inline_boxes(boxes);
+        int dx = content.x - box->get_position().x;
+        int dy = content.y - box->get_position().y;
+        std::optional<Rect> united;
+        for (const litehtml::position& part : boxes) {
+            Rect rect{dx + part.x, dy + part.y, dx + part.right(), dy + part.bottom()};
+            if (rect.IsEmpty())
+                continue;
+            united = united ? Rect{std::min(united->left, rect.left), std::min(united->top, rect.top),
+                                  std::max(united->right, rect.right), std::max(united->bottom, rect.bottom)}
+                            : rect;
+        }
+        return united;
+    }
     int left = content.x - box->padding_left() - box->border_left();
     int top = content.y - box->padding_top() - box->border_top();
     int right = content.right() + box->padding_right() + box->border_right();

@@ -127,6 +127,20 @@ void LayoutContainer::Paint(litehtml::document& document, DC& dc)
     m_painting = &target;
     litehtml::position clip(0, 0, m_viewWidth, m_viewHeight);
     target.PushClip(ToRect(clip));
+    // The canvas takes the root's background, else the body's, as in every
+    // browser; white when neither has one.
+    COLORREF canvas = RGB(255, 255, 255);
+    if (litehtml::element::ptr root = document.root()) {
+        const litehtml::background* background = root->get_background(true);
+        for (size_t i = 0; (!background || background->m_color.alpha == 0) && i < root->get_children_count(); ++i) {
+            litehtml::element::ptr child = root->get_child(int(i));
+            if (child && child->is_body())
+                background = child->get_background(true);
+        }
+        if (background && background->m_color.alpha != 0)
+            canvas = ToColorRef(background->m_color);
+    }
+    FillRect(target, ToRect(clip), canvas);
     document.draw(reinterpret_cast<litehtml::uint_ptr>(&target), 0, 0, &clip);
     m_painting = nullptr;
 }

@@ -198,7 +198,7 @@ private:
         const std::u16string& tag = element.TagName();
         if (tag == u"table") {
             AddLength(style, element, u"width", "width");
-            AddLength(style, element, u"height", "height");
+            AddLength(style, element, u"height", "min-height");
             AddColor(style, element, u"bgcolor", "background-color");
             AddBackground(style, element);
             if (std::optional<std::u16string> border = element.GetAttributeText(u"border")) {
@@ -229,7 +229,8 @@ private:
             if (table.cellBorder)
                 style += "border:1px inset #808080;";
             AddLength(style, element, u"width", "width");
-            AddLength(style, element, u"height", "height");
+            // A cell's height is the least it takes: its content may need more.
+            AddLength(style, element, u"height", "min-height");
             AddColor(style, element, u"bgcolor", "background-color");
             AddBackground(style, element);
             std::string align = TextAlignOf(Get16(element, u"align"));
@@ -244,7 +245,7 @@ private:
             if (element.HasAttribute(u"nowrap"))
                 style += "white-space:nowrap;";
             if (row && row->Is(u"tr") && !element.HasAttribute(u"height"))
-                AddLength(style, *row, u"height", "height");
+                AddLength(style, *row, u"height", "min-height");
             if (row && row->Is(u"tr")) {
                 std::string rowAlign = TextAlignOf(Get16(*row, u"align"));
                 if (align.empty() && !rowAlign.empty())

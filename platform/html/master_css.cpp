@@ -11,7 +11,7 @@ html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, framese
 h1, h2, h3, h4, h5, h6, noframes, ol, p, ul, center, dir, hr, menu, pre, li { display: block }
 li { display: list-item }
 head, script, style, title, meta, link, param, noscript, base, basefont, area, map, template { display: none }
-html { font-family: "LW_CJK+"; font-size: 16px; color: black; background-color: white }
+html { font-family: "LW_CJK+"; font-size: 16px; color: black }
 body { margin: 8px; line-height: normal }
 table { display: table; border-collapse: separate; border-spacing: 2px; text-indent: 0 }
 thead { display: table-header-group; vertical-align: middle }
