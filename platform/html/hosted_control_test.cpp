@@ -3,8 +3,8 @@
 #include "platform/html/html_browser.h"
 #include "platform/html/html_parser.h"
 #include "platform/html/html_test_control.h"
+#include "platform/html/html_test_browser.h"
 #include "platform/text/utf_conversion.h"
-#include "tools/fixtures/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -25,35 +25,9 @@ std::string GaugeObject(std::string_view id, std::string_view braces = "")
     return "<object id=" + std::string(id) + " classid=\"clsid:" + clsid + "\" width=300 height=200></object>";
 }
 
-class HostedControlTest : public ::testing::Test {
+class HostedControlTest : public test_browser::BrowserFixture {
 protected:
-    HostedControlTest()
-        : m_browser(m_temp.Path())
-    {
-        m_browser.SetBeforeNavigate([this](const std::u16string& url, bool& cancel) {
-            m_navigations.push_back(url);
-            cancel = url.find(u':') != std::u16string::npos;
-        });
-    }
-
-    NavigateResult Load(const std::string& page)
-    {
-        std::ofstream(m_temp.Path() / "page.htm", std::ios::binary) << page;
-        return m_browser.Navigate(u"page.htm");
-    }
-
-    std::string Errors() const
-    {
-        std::string text;
-        for (const std::u16string& error : m_browser.Errors())
-            text += Utf16ToUtf8(error) + "\n";
-        return text;
-    }
-
     GaugeClass m_class;
-    TempDir m_temp;
-    HtmlBrowser m_browser;
-    std::vector<std::u16string> m_navigations;
 };
 
 TEST(ObjectClassIdTest, AcceptsTheFormsPagesWrite)
@@ -76,15 +50,15 @@ TEST_F(HostedControlTest, ScriptReachesTheControlsPropertiesAndMethods)
         pv.Mode = 2;
         pv.SetFont();
         document.all.out.innerText = pv.Twice(21) + ',' + pv.URL + ',' + pv.Caption + ',' + typeof pv.Mode;
-    </script></body>)html"), NavigateResult::Loaded) << Errors();
+    </script></body>)html"), NavigateResult::Loaded) << ErrorText();
     std::shared_ptr<Gauge> gauge = GaugeClass::Last();
     ASSERT_TRUE(gauge);
     EXPECT_EQ(gauge->url, 1234);
     EXPECT_EQ(gauge->caption, Bstr(u"史記"));
     EXPECT_EQ(gauge->mode, 2);
     EXPECT_EQ(gauge->fontCalls, 1);
-    EXPECT_EQ(m_browser.Document()->FindElementById(u"out")->TextContent(), u"42,1234,史記,number");
-    EXPECT_EQ(m_browser.Document()->FindElementById(u"pv")->Control()->Object().get(), gauge.get());
+    EXPECT_EQ(Find(u"out")->TextContent(), u"42,1234,史記,number");
+    EXPECT_EQ(Find(u"pv")->Control()->Object().get(), gauge.get());
 }
 
 TEST_F(HostedControlTest, ARefusedValueIsAScriptError)
@@ -92,7 +66,7 @@ TEST_F(HostedControlTest, ARefusedValueIsAScriptError)
     ASSERT_EQ(Load("<body>" + GaugeObject("pv") + "<script>document.all.pv.Mode = 9;</script></body>"),
         NavigateResult::Loaded);
     EXPECT_EQ(GaugeClass::Last()->mode, 0);
-    EXPECT_NE(Errors().find("refused"), std::string::npos) << Errors();
+    EXPECT_NE(ErrorText().find("refused"), std::string::npos) << ErrorText();
 }
 
 TEST_F(HostedControlTest, ControlEventsRunTheirScriptForHandlersSynchronously)
@@ -101,7 +75,7 @@ TEST_F(HostedControlTest, ControlEventsRunTheirScriptForHandlersSynchronously)
         <script for="pv" event="AddDatum(h)">navigate("adddatum:" + h);</script>
         <script FOR=PV EVENT="hanziinfo(code)">navigate("showdictionary:" + code);</script>
         <script for="other" event="AddDatum(h)">navigate("wrong:" + h);</script>
-        </body>)html"), NavigateResult::Loaded) << Errors();
+        </body>)html"), NavigateResult::Loaded) << ErrorText();
     std::shared_ptr<Gauge> gauge = GaugeClass::Last();
     ASSERT_TRUE(gauge);
     m_navigations.clear();
@@ -115,11 +89,11 @@ TEST_F(HostedControlTest, ControlEventsRunTheirScriptForHandlersSynchronously)
 TEST_F(HostedControlTest, ControlsComeWithInnerHtmlAndGoWithTheirElement)
 {
     ASSERT_EQ(Load("<body><div id=d></div></body>"), NavigateResult::Loaded);
-    HtmlElementPtr div = m_browser.Document()->FindElementById(u"d");
+    HtmlElementPtr div = Find(u"d");
     ASSERT_TRUE(SetInnerHtml(*div, Utf8ToUtf16(GaugeObject("late"))));
     std::weak_ptr<Gauge> gauge = GaugeClass::Last();
     ASSERT_FALSE(gauge.expired());
-    ASSERT_TRUE(m_browser.RunScript(u"document.all.late.URL = 5;"));
+    ASSERT_TRUE(m_browser->RunScript(u"document.all.late.URL = 5;"));
     EXPECT_EQ(gauge.lock()->url, 5);
     std::shared_ptr<Gauge> holder = gauge.lock();
     ASSERT_TRUE(SetInnerHtml(*div, u""));
@@ -136,10 +110,10 @@ TEST_F(HostedControlTest, AnUnknownClassLeavesAPlainElement)
         <object id=y classid="clsid:nonsense"></object><span id=out></span>
         <script>document.all.out.innerText = typeof document.all.x.URL;</script></body>)html"),
         NavigateResult::Loaded);
-    EXPECT_EQ(m_browser.Document()->FindElementById(u"out")->TextContent(), u"undefined");
-    EXPECT_FALSE(m_browser.Document()->FindElementById(u"x")->Control());
-    EXPECT_NE(Errors().find("not created"), std::string::npos) << Errors();
-    EXPECT_NE(Errors().find("not understood"), std::string::npos) << Errors();
+    EXPECT_EQ(Find(u"out")->TextContent(), u"undefined");
+    EXPECT_FALSE(Find(u"x")->Control());
+    EXPECT_NE(ErrorText().find("not created"), std::string::npos) << ErrorText();
+    EXPECT_NE(ErrorText().find("not understood"), std::string::npos) << ErrorText();
 }
 
 TEST_F(HostedControlTest, ANewPageReleasesTheOldPagesControls)

@@ -5,61 +5,20 @@
 #include "platform/html/html_serializer.h"
 #include "platform/html/html_test_markup.h"
 #include "platform/html/html_style.h"
+#include "platform/html/html_test_browser.h"
 #include "platform/text/utf_conversion.h"
-#include "tools/fixtures/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <set>
 
 namespace plat {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A browser on a fresh installation folder whose host, like the program's
-// dispatcher, cancels the command URLs it knows and records every URL.
-class BrowserTest : public ::testing::Test {
+class BrowserTest : public test_browser::BrowserFixture {
 protected:
-    BrowserTest()
-        : m_install(m_temp.Path() / "install")
-    {
-        fs::create_directories(m_install);
-        m_browser = std::make_unique<HtmlBrowser>(m_install);
-        m_browser->SetBeforeNavigate([this](const std::u16string& url, bool& cancel) {
-            m_navigations.push_back(url);
-            cancel = IsCommand(url);
-            if (m_onNavigate)
-                m_onNavigate(url, cancel);
-        });
-    }
-
-    static bool IsCommand(const std::u16string& url)
-    {
-        for (std::u16string_view command : {u"setallattributes:", u"srch.exe:", u"adddatum:", u"showdictionary:",
-                 u"changedisplay:"}) {
-            if (url.find(command) != std::u16string::npos)
-                return true;
-        }
-        return false;
-    }
-
-    void Write(const fs::path& relative, std::string_view content)
-    {
-        fs::create_directories((m_install / relative).parent_path());
-        std::ofstream(m_install / relative, std::ios::binary) << content;
-    }
-
-    NavigateResult Load(std::string_view page)
-    {
-        Write("page.htm", page);
-        m_navigations.clear();
-        return m_browser->Navigate(u"page.htm");
-    }
-
-    HtmlElementPtr Find(std::u16string_view id) { return m_browser->Document()->FindElementById(id); }
-
     std::optional<std::u16string> Attribute(std::u16string_view id, std::u16string_view name)
     {
         HtmlElementPtr element = Find(id);
@@ -72,20 +31,6 @@ protected:
         const Variant* value = element ? element->GetAttribute(name) : nullptr;
         return value ? value->Vt() : VARTYPE(0xFFFF);
     }
-
-    std::string ErrorText() const
-    {
-        std::string text;
-        for (const std::u16string& error : m_browser->Errors())
-            text += Utf16ToUtf8(error) + "\n";
-        return text;
-    }
-
-    TempDir m_temp;
-    fs::path m_install;
-    std::unique_ptr<HtmlBrowser> m_browser;
-    std::vector<std::u16string> m_navigations;
-    std::function<void(const std::u16string&, bool&)> m_onNavigate;
 };
 
 constexpr std::string_view kBridgePage = R"html(<html><body>
@@ -365,6 +310,19 @@ TEST_F(BrowserTest, ScriptErrorsEndOnlyTheirScript)
     EXPECT_EQ(m_browser->Errors().size(), 2u) << ErrorText();
     m_browser->Click(Find(u"bad"));
     EXPECT_NE(ErrorText().find("handler failed"), std::string::npos) << ErrorText();
+}
+
+TEST_F(BrowserTest, ScriptsCannotBreakTheEventObjectsTheEngineUses)
+{
+    ASSERT_EQ(Load(R"html(<body><a id=a href="next.htm" onclick="Object.freeze(event); this.title = 'ran'; return false">x</a>
+        <a id=b onclick="Object.defineProperty(event, 'returnValue', {get: function () { throw 1; }}); this.title = 'b'">y</a>
+        <script>window.onload = null; Object.defineProperty(window, 'onload', {get: function () { throw 2; }});</script>
+        </body>)html"), NavigateResult::Loaded) << ErrorText();
+    Write("next.htm", "<body><p id=next>next</p></body>");
+    m_browser->Click(Find(u"b"));
+    EXPECT_EQ(Find(u"b")->GetAttributeText(u"title"), u"b");
+    m_browser->Click(Find(u"a"));
+    EXPECT_TRUE(Find(u"next")) << "a frozen event cannot be cancelled";
 }
 
 TEST_F(BrowserTest, RunawayScriptsEndWithAnError)

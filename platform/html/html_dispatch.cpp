@@ -193,13 +193,15 @@ private:
     std::weak_ptr<IHtmlDomActions> m_actions;
 };
 
+// What the document and its collection stand on.
+struct DocumentLink {
+    std::shared_ptr<HtmlDocument> document;
+    std::weak_ptr<IHtmlDomActions> actions;
+};
+
 class CollectionDispatch : public DispatchImpl<CollectionDispatch> {
 public:
-    CollectionDispatch(std::shared_ptr<HtmlDocument> document, std::weak_ptr<IHtmlDomActions> actions)
-        : m_document(std::move(document))
-        , m_actions(std::move(actions))
-    {
-    }
+    explicit CollectionDispatch(DocumentLink link) : m_link(std::move(link)) {}
 
     static const DispatchTable<CollectionDispatch>& DispatchMap()
     {
@@ -219,7 +221,7 @@ private:
         VARTYPE vt = args[0].Vt();
         if (vt == VT_I2 || vt == VT_I4 || vt == VT_UI4 || vt == VT_R8) {
             std::optional<int32_t> n = args[0].ToI4();
-            std::vector<HtmlElementPtr> all = m_document->AllElements();
+            std::vector<HtmlElementPtr> all = m_link.document->AllElements();
             if (n && *n >= 0 && size_t(*n) < all.size())
                 found = all[size_t(*n)];
         } else {
@@ -227,26 +229,21 @@ private:
             std::optional<int32_t> index = args.size() == 2 ? args[1].ToI4() : int32_t(0);
             if (!id || !index || *index < 0)
                 return E_INVALIDARG;
-            found = m_document->FindElementById(id->View(), size_t(*index));
+            found = m_link.document->FindElementById(id->View(), size_t(*index));
         }
         if (result)
-            *result = DispatchOrNull(std::move(found), m_actions);
+            *result = DispatchOrNull(std::move(found), m_link.actions);
         return S_OK;
     }
 
-    int32_t GetLength() const { return int32_t(m_document->AllElements().size()); }
+    int32_t GetLength() const { return int32_t(m_link.document->AllElements().size()); }
 
-    std::shared_ptr<HtmlDocument> m_document;
-    std::weak_ptr<IHtmlDomActions> m_actions;
+    DocumentLink m_link;
 };
 
 class DocumentDispatch : public DispatchImpl<DocumentDispatch> {
 public:
-    DocumentDispatch(std::shared_ptr<HtmlDocument> document, std::weak_ptr<IHtmlDomActions> actions)
-        : m_document(std::move(document))
-        , m_actions(std::move(actions))
-    {
-    }
+    explicit DocumentDispatch(DocumentLink link) : m_link(std::move(link)) {}
 
     static const DispatchTable<DocumentDispatch>& DispatchMap()
     {
@@ -261,28 +258,27 @@ public:
     }
 
 private:
-    DispatchPtr GetAll() const { return std::make_shared<CollectionDispatch>(m_document, m_actions); }
+    DispatchPtr GetAll() const { return std::make_shared<CollectionDispatch>(m_link); }
 
     DispatchPtr GetBody() const
     {
-        HtmlElement* body = m_document->Body();
+        HtmlElement* body = m_link.document->Body();
         return DispatchOrNull(body ? std::static_pointer_cast<HtmlElement>(body->shared_from_this()) : nullptr,
-            m_actions)
+            m_link.actions)
             .Dispatch();
     }
 
     DispatchPtr GetElementById(const std::u16string& id) const
     {
-        return DispatchOrNull(m_document->FindElementById(id), m_actions).Dispatch();
+        return DispatchOrNull(m_link.document->FindElementById(id), m_link.actions).Dispatch();
     }
 
     DispatchPtr CreateElement(const std::u16string& tag)
     {
-        return DispatchOrNull(m_document->CreateElement(tag), m_actions).Dispatch();
+        return DispatchOrNull(m_link.document->CreateElement(tag), m_link.actions).Dispatch();
     }
 
-    std::shared_ptr<HtmlDocument> m_document;
-    std::weak_ptr<IHtmlDomActions> m_actions;
+    DocumentLink m_link;
 };
 
 } // namespace
@@ -293,7 +289,7 @@ DispatchPtr MakeDocumentDispatch(std::shared_ptr<HtmlDocument> document, std::we
 {
     if (!document)
         return nullptr;
-    return std::make_shared<DocumentDispatch>(std::move(document), std::move(actions));
+    return std::make_shared<DocumentDispatch>(DocumentLink{std::move(document), std::move(actions)});
 }
 
 DispatchPtr MakeElementDispatch(HtmlElementPtr element, std::weak_ptr<IHtmlDomActions> actions)

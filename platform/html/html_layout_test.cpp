@@ -8,8 +8,8 @@
 #include "platform/html/html_test_control.h"
 #include "platform/html/html_test_markup.h"
 #include "platform/text/utf_conversion.h"
+#include "platform/html/html_test_browser.h"
 #include "tools/fixtures/png_reader.h"
-#include "tools/fixtures/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,44 +21,30 @@ namespace {
 namespace fs = std::filesystem;
 
 // A browser whose pages are painted into a 32-bit memory bitmap.
-class LayoutTest : public ::testing::Test {
+class LayoutTest : public test_browser::BrowserFixture {
 protected:
-    LayoutTest()
-        : m_browser(m_temp.Path())
+    void Show(const std::string& page, int width = 640, int height = 480)
     {
-        m_browser.SetBeforeNavigate([this](const std::u16string& url, bool& cancel) {
-            m_navigations.push_back(url);
-            cancel = url.find(u':') != std::u16string::npos;
-            if (m_onNavigate)
-                m_onNavigate(url);
-        });
-    }
-
-    void Load(const std::string& page, int width = 640, int height = 480)
-    {
-        std::ofstream(m_temp.Path() / "page.htm", std::ios::binary) << page;
-        ASSERT_EQ(m_browser.Navigate(u"page.htm"), NavigateResult::Loaded);
-        m_browser.SetViewSize(width, height);
+        ASSERT_EQ(Load(page), NavigateResult::Loaded) << ErrorText();
+        m_browser->SetViewSize(width, height);
         m_navigations.clear();
     }
 
     Bitmap Paint()
     {
-        Size size = m_browser.ViewSize();
+        Size size = m_browser->ViewSize();
         Bitmap bitmap = CreateBitmap(size.cx, size.cy, 1, 32, nullptr);
         std::unique_ptr<DC> dc = DC::CreateCompatibleDC(nullptr);
         dc->SelectObject(bitmap);
         dc->FillRect({0, 0, size.cx, size.cy}, Brush::CreateSolidBrush(RGB(255, 0, 255)));
-        m_browser.Paint(*dc);
+        m_browser->Paint(*dc);
         return bitmap;
     }
-
-    HtmlElementPtr Find(std::u16string_view id) { return m_browser.Document()->FindElementById(id); }
 
     Rect RectOf(std::u16string_view id)
     {
         HtmlElementPtr element = Find(id);
-        std::optional<Rect> rect = element ? m_browser.ElementRect(*element) : std::nullopt;
+        std::optional<Rect> rect = element ? m_browser->ElementRect(*element) : std::nullopt;
         EXPECT_TRUE(rect) << std::string(id.begin(), id.end());
         return rect.value_or(Rect{});
     }
@@ -76,10 +62,6 @@ protected:
 
     static Point Centre(const Rect& rect) { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 
-    TempDir m_temp;
-    HtmlBrowser m_browser;
-    std::vector<std::u16string> m_navigations;
-    std::function<void(const std::u16string&)> m_onNavigate;
 };
 
 TEST_F(LayoutTest, AHeadlessRenderShowsTextTablesAndImages)
@@ -92,9 +74,9 @@ TEST_F(LayoutTest, AHeadlessRenderShowsTextTablesAndImages)
         dc->FillRect({0, 0, 40, 15}, Brush::CreateSolidBrush(RGB(0, 0, 255)));
         dc->FillRect({0, 15, 40, 30}, Brush::CreateSolidBrush(RGB(255, 0, 0)));
     }
-    fs::create_directories(m_temp.Path() / "image");
-    ASSERT_TRUE(WriteBmpFile(m_temp.Path() / "image" / "seal.bmp", picture));
-    Load(R"html(<html><body bgcolor=#ffffff>
+    fs::create_directories(m_install / "image");
+    ASSERT_TRUE(WriteBmpFile(m_install / "image" / "seal.bmp", picture));
+    Show(R"html(<html><body bgcolor=#ffffff>
         <p id=title><b>古籍全文檢索</b> Classical texts</p>
         <TABLE id=grid BORDER=1 CELLPADDING=4 CELLSPACING=0 WIDTH=300>
           <TR><TD id=a BGCOLOR=#00ff00>經部</TD><TD id=b>史部</TD></TR>
@@ -157,7 +139,7 @@ std::vector<HtmlElementPtr> Anchors(HtmlElement& root)
 
 TEST_F(LayoutTest, TheResultListIsLaidOutAndItsLinksAreClickable)
 {
-    Load(kResultPage, 797, 675);
+    Show(kResultPage, 797, 675);
     ASSERT_TRUE(SetInnerHtml(*Find(u"FrmResult"), test_markup::FullTextResultList(test_markup::TwoHits())));
     Bitmap shot = Paint();
     fs::create_directories("screenshots");
@@ -167,7 +149,7 @@ TEST_F(LayoutTest, TheResultListIsLaidOutAndItsLinksAreClickable)
     ASSERT_EQ(anchors.size(), 4u);
     std::vector<Rect> rects;
     for (const HtmlElementPtr& anchor : anchors) {
-        std::optional<Rect> rect = m_browser.ElementRect(*anchor);
+        std::optional<Rect> rect = m_browser->ElementRect(*anchor);
         ASSERT_TRUE(rect);
         EXPECT_FALSE(rect->IsEmpty());
         rects.push_back(*rect);
@@ -182,7 +164,7 @@ TEST_F(LayoutTest, TheResultListIsLaidOutAndItsLinksAreClickable)
             tables.push_back(std::static_pointer_cast<HtmlElement>(element.shared_from_this()));
         return true;
     });
-    std::optional<Rect> outer = m_browser.ElementRect(*tables[0]);
+    std::optional<Rect> outer = m_browser->ElementRect(*tables[0]);
     ASSERT_TRUE(outer);
     int bodyWidth = 797 - 16;
     EXPECT_NEAR(outer->Width(), bodyWidth * 3 / 4, 2);
@@ -196,51 +178,51 @@ TEST_F(LayoutTest, TheResultListIsLaidOutAndItsLinksAreClickable)
     EXPECT_GT(CountColour(shot, rects[2], RGB(0xdc, 0xcd, 0x00)), 10);
 
     Point first = Centre(rects[0]);
-    EXPECT_TRUE(m_browser.ClickAt(first.x, first.y));
+    EXPECT_TRUE(m_browser->ClickAt(first.x, first.y));
     EXPECT_EQ(m_navigations, (std::vector<std::u16string>{u"srch.exe:cmd=fetchpage&pageid=A0010203"}));
     EXPECT_EQ(Find(u"mainbrow")->GetAttributeText(u"sClicked"), u"1") << "the handler ran first";
     m_navigations.clear();
     Point none = Centre(rects[2]);
-    m_browser.ClickAt(none.x, none.y);
+    m_browser->ClickAt(none.x, none.y);
     EXPECT_TRUE(m_navigations.empty()) << "an anchor without HREF goes nowhere";
-    EXPECT_FALSE(m_browser.ClickAt(-5, 10));
+    EXPECT_FALSE(m_browser->ClickAt(-5, 10));
 }
 
 TEST_F(LayoutTest, ALinkWhoseNavigationReplacesItsListIsSafe)
 {
-    Load(kResultPage, 797, 675);
+    Show(kResultPage, 797, 675);
     HtmlElementPtr frame = Find(u"FrmResult");
     ASSERT_TRUE(SetInnerHtml(*frame, test_markup::FullTextResultList(test_markup::TwoHits())));
     Paint();
-    std::optional<Rect> link = m_browser.ElementRect(*Anchors(*frame)[0]);
+    std::optional<Rect> link = m_browser->ElementRect(*Anchors(*frame)[0]);
     ASSERT_TRUE(link);
     int replaced = 0;
-    m_onNavigate = [&](const std::u16string&) {
+    m_onNavigate = [&](const std::u16string&, bool&) {
         SetInnerHtml(*frame, test_markup::BookNameResultList(test_markup::TwoHits()));
         // The host may ask about the new list at once.
         std::vector<HtmlElementPtr> anchors = Anchors(*frame);
-        EXPECT_TRUE(m_browser.ElementRect(*anchors[0]));
+        EXPECT_TRUE(m_browser->ElementRect(*anchors[0]));
         ++replaced;
     };
     Point at = Centre(*link);
-    EXPECT_TRUE(m_browser.ClickAt(at.x, at.y));
+    EXPECT_TRUE(m_browser->ClickAt(at.x, at.y));
     EXPECT_EQ(replaced, 1);
     m_onNavigate = nullptr;
     Paint();
     std::vector<HtmlElementPtr> anchors = Anchors(*frame);
     ASSERT_EQ(anchors.size(), 2u);
-    EXPECT_TRUE(m_browser.ElementRect(*anchors[1]));
+    EXPECT_TRUE(m_browser->ElementRect(*anchors[1]));
 }
 
 TEST_F(LayoutTest, LayoutFollowsTheModelAndKeepsControlsAndFields)
 {
     test_control::GaugeClass gaugeClass;
     std::string clsid = Utf16ToUtf8(test_control::kGaugeClsid.ToString());
-    Load(R"html(<body><div id=top></div>
+    Show(R"html(<body><div id=top></div>
         <object id=pv classid="clsid:)html" + clsid.substr(1, clsid.size() - 2) + R"html(" width=320 height=200></object>
         <br><input id=name value=abc><select id=list><option>甲<option selected>乙</select>
         <input id=box type=checkbox checked></body>)html");
-    std::vector<HostedControlPlacement> before = m_browser.HostedControls();
+    std::vector<HostedControlPlacement> before = m_browser->HostedControls();
     ASSERT_EQ(before.size(), 1u);
     EXPECT_TRUE(before[0].visible);
     EXPECT_EQ(before[0].rect.Width(), 320);
@@ -248,9 +230,9 @@ TEST_F(LayoutTest, LayoutFollowsTheModelAndKeepsControlsAndFields)
     Rect field = RectOf(u"name");
 
     // The user typed; a script puts a block above; the page lays out again.
-    m_browser.UserSetValue(Find(u"name"), u"typed");
-    ASSERT_TRUE(m_browser.RunScript(u"document.all.top.innerHTML = '<div style=\"height:100\">x</div>';"));
-    std::vector<HostedControlPlacement> after = m_browser.HostedControls();
+    m_browser->UserSetValue(Find(u"name"), u"typed");
+    ASSERT_TRUE(m_browser->RunScript(u"document.all.top.innerHTML = '<div style=\"height:100\">x</div>';"));
+    std::vector<HostedControlPlacement> after = m_browser->HostedControls();
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].control, before[0].control) << "the same control";
     EXPECT_EQ(after[0].rect.top, before[0].rect.top + 100);
@@ -263,17 +245,17 @@ TEST_F(LayoutTest, LayoutFollowsTheModelAndKeepsControlsAndFields)
     EXPECT_GT(CountColour(shot, RectOf(u"name"), RGB(0, 0, 0)), 20);
     EXPECT_GT(CountColour(shot, RectOf(u"box"), RGB(0, 0, 0)), 9);
 
-    ASSERT_TRUE(m_browser.RunScript(u"document.all.pv.style.display = 'none';"));
-    after = m_browser.HostedControls();
+    ASSERT_TRUE(m_browser->RunScript(u"document.all.pv.style.display = 'none';"));
+    after = m_browser->HostedControls();
     EXPECT_FALSE(after[0].visible);
     EXPECT_EQ(after[0].control, before[0].control);
-    ASSERT_TRUE(m_browser.RunScript(u"document.all.pv.style.display = '';"));
-    EXPECT_TRUE(m_browser.HostedControls()[0].visible);
+    ASSERT_TRUE(m_browser->RunScript(u"document.all.pv.style.display = '';"));
+    EXPECT_TRUE(m_browser->HostedControls()[0].visible);
 }
 
 TEST_F(LayoutTest, ChineseTextBreaksBetweenAnyTwoCharacters)
 {
-    Load("<body><div id=narrow style='width:100px'>太史公曰余聞之董生周道衰廢孔子為魯司寇</div>"
+    Show("<body><div id=narrow style='width:100px'>太史公曰余聞之董生周道衰廢孔子為魯司寇</div>"
          "<div id=wide>太史公曰</div></body>");
     Rect narrow = RectOf(u"narrow");
     Rect wide = RectOf(u"wide");
@@ -283,10 +265,10 @@ TEST_F(LayoutTest, ChineseTextBreaksBetweenAnyTwoCharacters)
 
 TEST_F(LayoutTest, ClicksOnHandlersOtherThanLinksRunThem)
 {
-    Load(R"html(<body><table><tr><td id=cell onclick="this.setAttribute('hit', 'yes')" width=100 height=40>
+    Show(R"html(<body><table><tr><td id=cell onclick="this.setAttribute('hit', 'yes')" width=100 height=40>
         <span>按此</span></td></tr></table></body>)html");
     Point at = Centre(RectOf(u"cell"));
-    EXPECT_TRUE(m_browser.ClickAt(at.x, at.y));
+    EXPECT_TRUE(m_browser->ClickAt(at.x, at.y));
     EXPECT_EQ(Find(u"cell")->GetAttributeText(u"hit"), u"yes");
 }
 

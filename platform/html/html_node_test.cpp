@@ -2,22 +2,18 @@
 #include "platform/html/html_form_fields.h"
 #include "platform/html/html_parser.h"
 #include "platform/html/html_style.h"
+#include "platform/html/html_test_markup.h"
 
 #include <gtest/gtest.h>
 
 namespace plat {
 namespace {
 
-std::shared_ptr<HtmlDocument> Page(std::u16string_view html)
-{
-    auto document = HtmlDocument::Create();
-    EXPECT_TRUE(ParseHtmlDocument(*document, html));
-    return document;
-}
+using test_markup::ParsedPage;
 
 TEST(HtmlElementTest, AttributesKeepTheirTypeAndIgnoreCase)
 {
-    auto page = Page(u"<body><span id=mainbrow sPageHandle=0></span></body>");
+    auto page = ParsedPage(u"<body><span id=mainbrow sPageHandle=0></span></body>");
     HtmlElementPtr bridge = page->FindElementById(u"mainbrow");
     ASSERT_TRUE(bridge);
     struct Case {
@@ -52,7 +48,7 @@ TEST(HtmlElementTest, AttributesKeepTheirTypeAndIgnoreCase)
 
 TEST(HtmlElementTest, ItemByIdGivesTheFirstMatchIgnoringCase)
 {
-    auto page = Page(u"<body><p id=x>1</p><div><b ID=X>2</b></div><i id=y>3</i></body>");
+    auto page = ParsedPage(u"<body><p id=x>1</p><div><b ID=X>2</b></div><i id=y>3</i></body>");
     EXPECT_EQ(page->FindElementById(u"x")->TextContent(), u"1");
     EXPECT_EQ(page->FindElementById(u"X", 1)->TextContent(), u"2");
     EXPECT_FALSE(page->FindElementById(u"x", 2));
@@ -62,7 +58,7 @@ TEST(HtmlElementTest, ItemByIdGivesTheFirstMatchIgnoringCase)
 
 TEST(HtmlElementTest, TreeChangesThatWouldBreakTheTreeAreRefused)
 {
-    auto page = Page(u"<body><div id=a><div id=b></div></div></body>");
+    auto page = ParsedPage(u"<body><div id=a><div id=b></div></div></body>");
     HtmlElementPtr a = page->FindElementById(u"a");
     HtmlElementPtr b = page->FindElementById(u"b");
     EXPECT_EQ(b->AppendChild(a), HtmlTreeStatus::WouldCycle);
@@ -83,7 +79,7 @@ TEST(HtmlElementTest, TreeChangesThatWouldBreakTheTreeAreRefused)
 
 TEST(HtmlElementTest, ANodeKeptByACallerSurvivesTheReplacementOfItsTree)
 {
-    auto page = Page(u"<body><div id=d><a id=link href=x>t</a></div></body>");
+    auto page = ParsedPage(u"<body><div id=d><a id=link href=x>t</a></div></body>");
     HtmlElementPtr link = page->FindElementById(u"link");
     ASSERT_TRUE(SetInnerHtml(*page->FindElementById(u"d"), u"<b>new</b>"));
     EXPECT_FALSE(link->Parent());
@@ -96,7 +92,7 @@ TEST(HtmlElementTest, ANodeKeptByACallerSurvivesTheReplacementOfItsTree)
 
 TEST(HtmlElementTest, CreatedElementsWaitInTheDocumentUntilInserted)
 {
-    auto page = Page(u"<body><select id=s></select></body>");
+    auto page = ParsedPage(u"<body><select id=s></select></body>");
     HtmlElementPtr option = page->CreateElement(u"OPTION");
     ASSERT_TRUE(option);
     EXPECT_EQ(option->TagName(), u"option");
@@ -113,7 +109,7 @@ TEST(HtmlElementTest, CreatedElementsWaitInTheDocumentUntilInserted)
 
 TEST(HtmlFormFieldsTest, InputsTakeTheirStateFromAttributesUntilChanged)
 {
-    auto page = Page(u"<body><input id=t value=first><input id=p type=PASSWORD>"
+    auto page = ParsedPage(u"<body><input id=t value=first><input id=p type=PASSWORD>"
                      u"<input id=c type=checkbox checked><textarea id=a>note</textarea></body>");
     HtmlElementPtr text = page->FindElementById(u"t");
     EXPECT_EQ(FieldKindOf(*text), FieldKind::Text);
@@ -137,7 +133,7 @@ TEST(HtmlFormFieldsTest, InputsTakeTheirStateFromAttributesUntilChanged)
 
 TEST(HtmlFormFieldsTest, SelectOptionsAddInOrderWithValueAndText)
 {
-    auto page = Page(u"<body><select id=s><option value=a>  甲\n乙 </option><option selected>丙</option>"
+    auto page = ParsedPage(u"<body><select id=s><option value=a>  甲\n乙 </option><option selected>丙</option>"
                      u"</select></body>");
     HtmlElementPtr select = page->FindElementById(u"s");
     std::vector<HtmlElement*> options = SelectOptions(*select);
@@ -173,7 +169,7 @@ TEST(HtmlFormFieldsTest, SelectOptionsAddInOrderWithValueAndText)
 
 TEST(HtmlStyleTest, DisplayIsReadAndWrittenInTheStyleAttribute)
 {
-    auto page = Page(u"<body><div id=d style='COLOR: red; font-family: \"a;b\"'></div></body>");
+    auto page = ParsedPage(u"<body><div id=d style='COLOR: red; font-family: \"a;b\"'></div></body>");
     HtmlElementPtr div = page->FindElementById(u"d");
     EXPECT_EQ(GetStyleProperty(*div, u"color"), u"red");
     EXPECT_EQ(GetStyleProperty(*div, u"font-family"), u"\"a;b\"");

@@ -11,12 +11,7 @@
 namespace plat {
 namespace {
 
-std::shared_ptr<HtmlDocument> Page(std::u16string_view html)
-{
-    auto document = HtmlDocument::Create();
-    EXPECT_TRUE(ParseHtmlDocument(*document, html));
-    return document;
-}
+using test_markup::ParsedPage;
 
 std::vector<HtmlElement*> ElementsNamed(HtmlElement& root, std::u16string_view tag)
 {
@@ -31,7 +26,7 @@ std::vector<HtmlElement*> ElementsNamed(HtmlElement& root, std::u16string_view t
 
 TEST(HtmlParserTest, LegacyMarkupGivesLowerCaseTagsAndValuesAsWritten)
 {
-    auto page = Page(u"<HTML><BODY><TABLE BORDER=0 WIDTH=75% ALIGN=CENTER><TR  VALIGN=TOP><TD height=50>"
+    auto page = ParsedPage(u"<HTML><BODY><TABLE BORDER=0 WIDTH=75% ALIGN=CENTER><TR  VALIGN=TOP><TD height=50>"
                      u"<FONT STYLE='font-size:16' COLOR=#dcdcdc>檢索</FONT><INPUT TYPE=checkbox CHECKED id=c>"
                      u"</TABLE></BODY></HTML>");
     std::vector<HtmlElement*> tables = ElementsNamed(page->Root(), u"table");
@@ -53,7 +48,7 @@ TEST(HtmlParserTest, LegacyMarkupGivesLowerCaseTagsAndValuesAsWritten)
 
 TEST(HtmlParserTest, FullTextResultListKeepsItsLinksHandlersAndStrayQuote)
 {
-    auto page = Page(u"<body><div id=FrmResult></div></body>");
+    auto page = ParsedPage(u"<body><div id=FrmResult></div></body>");
     HtmlElementPtr frame = page->FindElementById(u"FrmResult");
     ASSERT_TRUE(SetInnerHtml(*frame, test_markup::FullTextResultList(test_markup::TwoHits())));
 
@@ -79,7 +74,7 @@ TEST(HtmlParserTest, FullTextResultListKeepsItsLinksHandlersAndStrayQuote)
 
 TEST(HtmlParserTest, BookNameListWithOpenFontsStaysInItsCells)
 {
-    auto page = Page(u"<body><div id=FrmResult></div></body>");
+    auto page = ParsedPage(u"<body><div id=FrmResult></div></body>");
     HtmlElementPtr frame = page->FindElementById(u"FrmResult");
     ASSERT_TRUE(SetInnerHtml(*frame, test_markup::BookNameResultList(test_markup::TwoHits())));
     std::vector<HtmlElement*> anchors = ElementsNamed(*frame, u"a");
@@ -109,7 +104,7 @@ TEST(HtmlParserTest, InnerHtmlRoundTripsThroughTheSerialiser)
         {u"", u""},
     };
     for (const Case& c : cases) {
-        auto page = Page(u"<body><div id=d></div></body>");
+        auto page = ParsedPage(u"<body><div id=d></div></body>");
         HtmlElementPtr div = page->FindElementById(u"d");
         ASSERT_TRUE(SetInnerHtml(*div, c.markup));
         EXPECT_EQ(SerializeChildren(*div), c.serialised);
@@ -124,7 +119,7 @@ TEST(HtmlParserTest, DeepNestingIsFlattenedAtTheTreeLimit)
     for (int i = 0; i < 1000; ++i)
         markup += u"<div>";
     markup += u"x";
-    auto page = Page(markup);
+    auto page = ParsedPage(markup);
     int deepest = 0;
     size_t divs = 0;
     ForEachElement(page->Root(), [&](HtmlElement& element) {
@@ -139,7 +134,7 @@ TEST(HtmlParserTest, DeepNestingIsFlattenedAtTheTreeLimit)
 
 TEST(HtmlParserTest, TooMuchMarkupIsRefusedAndChangesNothing)
 {
-    auto page = Page(u"<body><div id=d>kept</div></body>");
+    auto page = ParsedPage(u"<body><div id=d>kept</div></body>");
     HtmlElementPtr div = page->FindElementById(u"d");
     std::u16string tags(kMaxMarkupTags + 1, u'<');
     EXPECT_FALSE(SetInnerHtml(*div, tags));

@@ -90,29 +90,37 @@ bool IsWritableName(std::u16string_view name)
     return true;
 }
 
-void AppendEscapedText(std::u16string& out, std::u16string_view text)
+namespace {
+
+// Text escapes <, > and &; attribute values & and ".
+void AppendEscaped(std::u16string& out, std::u16string_view text, bool attribute)
 {
     for (char16_t c : text) {
-        switch (c) {
-        case u'&': out += u"&amp;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        case u'\u00A0': out += u"&nbsp;"; break;
-        default: out += c; break;
-        }
+        if (c == u'&')
+            out += u"&amp;";
+        else if (c == u'\u00A0')
+            out += u"&nbsp;";
+        else if (attribute && c == u'"')
+            out += u"&quot;";
+        else if (!attribute && c == u'<')
+            out += u"&lt;";
+        else if (!attribute && c == u'>')
+            out += u"&gt;";
+        else
+            out += c;
     }
+}
+
+} // namespace
+
+void AppendEscapedText(std::u16string& out, std::u16string_view text)
+{
+    AppendEscaped(out, text, false);
 }
 
 void AppendEscapedAttribute(std::u16string& out, std::u16string_view value)
 {
-    for (char16_t c : value) {
-        switch (c) {
-        case u'&': out += u"&amp;"; break;
-        case u'"': out += u"&quot;"; break;
-        case u'\u00A0': out += u"&nbsp;"; break;
-        default: out += c; break;
-        }
-    }
+    AppendEscaped(out, value, true);
 }
 
 std::u16string SerializeChildren(const HtmlElement& element)

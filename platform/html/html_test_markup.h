@@ -3,10 +3,23 @@
 // fuzz tests of the browser engine.
 #pragma once
 
+#include "platform/html/html_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace plat::test_markup {
+
+// A document of the page, parsed.
+inline std::shared_ptr<HtmlDocument> ParsedPage(std::u16string_view html)
+{
+    auto document = HtmlDocument::Create();
+    EXPECT_TRUE(ParseHtmlDocument(*document, html));
+    return document;
+}
 
 struct Hit {
     int number;

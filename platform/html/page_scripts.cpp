@@ -302,8 +302,9 @@ void HtmlPageScripts::RunHandler(HtmlElement& element, std::u16string_view name)
     duk_dup(ctx, -3);
     m_engine.Call(1, OriginOf(element, name));
     if (duk_is_boolean(ctx, -1) && !duk_get_boolean(ctx, -1)) {
+        // Script may have frozen the event object.
         duk_push_false(ctx);
-        duk_put_prop_string(ctx, -3, kEventReturnValue);
+        ScriptEngine::SafePutProperty(ctx, -3, kEventReturnValue);
     }
     duk_pop(ctx);
 }

@@ -315,17 +315,27 @@ duk_ret_t SetElementProperty(duk_context* ctx)
     return 0;
 }
 
+// Event handler properties: the handler's name (by magic) and the key of
+// the element's handlers in the stash; false when `this` is no element.
+// A function put replaces a handler written in markup.
+bool HandlerSlot(duk_context* ctx, const char*& name, std::string& key, bool put)
+{
+    name = kHandlerNames[size_t(duk_get_current_magic(ctx))];
+    HtmlElementPtr element = ThisElement(ctx);
+    if (!element)
+        return false;
+    key = std::to_string(element->Serial());
+    if (put && duk_is_function(ctx, 0))
+        element->RemoveAttribute(std::u16string(name, name + std::char_traits<char>::length(name)));
+    return true;
+}
+
 duk_ret_t GetHandlerProperty(duk_context* ctx)
 {
-    const char* name = kHandlerNames[size_t(duk_get_current_magic(ctx))];
-    uint64_t serial = 0;
-    {
-        HtmlElementPtr element = ThisElement(ctx);
-        if (!element)
-            return 0;
-        serial = element->Serial();
-    }
-    std::string key = std::to_string(serial);
+    const char* name = nullptr;
+    std::string key;
+    if (!HandlerSlot(ctx, name, key, false))
+        return 0;
     duk_push_heap_stash(ctx);
     duk_get_prop_string(ctx, -1, stash::kHandlers);
     if (!duk_get_prop_string(ctx, -1, key.c_str()) || !duk_get_prop_string(ctx, -1, name)
@@ -337,18 +347,10 @@ duk_ret_t GetHandlerProperty(duk_context* ctx)
 
 duk_ret_t SetHandlerProperty(duk_context* ctx)
 {
-    const char* name = kHandlerNames[size_t(duk_get_current_magic(ctx))];
-    uint64_t serial = 0;
-    {
-        HtmlElementPtr element = ThisElement(ctx);
-        if (!element)
-            return 0;
-        serial = element->Serial();
-        // The script's function replaces a handler written in markup.
-        if (duk_is_function(ctx, 0))
-            element->RemoveAttribute(std::u16string(name, name + std::char_traits<char>::length(name)));
-    }
-    std::string key = std::to_string(serial);
+    const char* name = nullptr;
+    std::string key;
+    if (!HandlerSlot(ctx, name, key, true))
+        return 0;
     duk_push_heap_stash(ctx);
     duk_get_prop_string(ctx, -1, stash::kHandlers);
     if (!duk_get_prop_string(ctx, -1, key.c_str())) {

@@ -168,6 +168,13 @@ duk_ret_t GetProperty(duk_context* ctx, void* key)
     return 1;
 }
 
+// [object value] -> []
+duk_ret_t PutProperty(duk_context* ctx, void* key)
+{
+    duk_put_prop_string(ctx, -2, static_cast<const char*>(key));
+    return 0;
+}
+
 } // namespace
 
 void ScriptEngine::ReportTopError(std::string_view origin)
@@ -180,6 +187,15 @@ void ScriptEngine::ReportTopError(std::string_view origin)
     std::u16string message = ReadUtf16(m_ctx, -1);
     duk_pop(m_ctx);
     ReportError(origin, message);
+}
+
+void ScriptEngine::SafePutProperty(duk_context* ctx, int object, const char* key)
+{
+    object = duk_normalize_index(ctx, object);
+    duk_dup(ctx, object);
+    duk_swap_top(ctx, -2);
+    duk_safe_call(ctx, &PutProperty, const_cast<char*>(key), 2, 1);
+    duk_pop(ctx);
 }
 
 void ScriptEngine::SafeGetProperty(duk_context* ctx, int object, const char* key)

@@ -45,6 +45,9 @@ public:
     // Pushes object[key] read protected (a getter of the script's that
     // throws gives undefined): for objects that scripts can change.
     static void SafeGetProperty(duk_context* ctx, int object, const char* key);
+    // Sets object[key] to the value on top of the stack (and pops it),
+    // protected: a frozen object keeps its value.
+    static void SafePutProperty(duk_context* ctx, int object, const char* key);
 
     // The last errors, oldest first: "origin: message".
     const std::deque<std::u16string>& Errors() const { return m_errors; }
