@@ -8,6 +8,11 @@
 
 #include "platform/com/interface_info.h"
 
+#include <string_view>
+
+struct duk_hthread;
+typedef struct duk_hthread duk_context;
+
 namespace plat {
 
 class HtmlPageScripts;
@@ -28,6 +33,8 @@ inline constexpr char kEventReturnValue[] = "\xFF" "returnValue";
 inline constexpr char kEventCancelBubble[] = "\xFF" "cancelBubble";
 
 void InstallDomBindings(HtmlPageScripts& scripts);
+// The prototype of every element's script object, in the stash.
+void InstallElementPrototype(duk_context* ctx);
 // Pushes a new event object of `type` whose source is the script object at
 // `source`.
 void PushEventObject(HtmlPageScripts& scripts, std::u16string_view type, int source);

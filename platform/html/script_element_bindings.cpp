@@ -1,5 +1,5 @@
-// The script view of the page: elements, document, window, location,
-// document.all, SELECT options, styles and event objects.
+// The script objects of elements: their properties and methods on one
+// prototype, their styles and a SELECT's options as proxies.
 //
 // Functions here are called by the engine and must not let C++ objects
 // that own memory be skipped by an error the engine throws: they read their
@@ -10,13 +10,13 @@
 #include "platform/html/html_serializer.h"
 #include "platform/html/html_style.h"
 #include "platform/html/page_scripts.h"
+#include "platform/html/script_binding_helpers.h"
 #include "platform/html/script_bindings.h"
 #include "platform/html/script_values.h"
 #include "platform/text/ascii_case.h"
 
 #include <duktape.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -24,36 +24,7 @@
 namespace plat {
 namespace {
 
-constexpr char kTarget[] = "\xFF" "target";
-
-HtmlPageScripts& Scripts(duk_context* ctx)
-{
-    return HtmlPageScripts::Of(ctx);
-}
-
-// A number argument without calling into script (valueOf may throw while
-// C++ objects are alive): numbers, numeric text and booleans; else 0.
-int IntArgument(duk_context* ctx, int index)
-{
-    if (duk_is_number(ctx, index)) {
-        double value = duk_get_number(ctx, index);
-        return std::isfinite(value) ? int(std::clamp(value, -2147483648.0, 2147483647.0)) : 0;
-    }
-    if (duk_is_boolean(ctx, index))
-        return duk_get_boolean(ctx, index) ? 1 : 0;
-    if (!duk_is_string(ctx, index))
-        return 0;
-    std::u16string text = ReadUtf16(ctx, index);
-    size_t i = 0;
-    while (i < text.size() && text[i] == u' ')
-        ++i;
-    bool negative = i < text.size() && text[i] == u'-';
-    i += negative;
-    long long value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9' && value < 2147483648LL; ++i)
-        value = value * 10 + (text[i] - u'0');
-    return int(std::clamp(negative ? -value : value, -2147483648LL, 2147483647LL));
-}
+using namespace binding;
 
 std::u16string Uppered(std::u16string_view text)
 {
@@ -61,63 +32,6 @@ std::u16string Uppered(std::u16string_view text)
     for (char16_t& c : upper)
         c = AsciiToUpper(c);
     return upper;
-}
-
-HtmlElementPtr ThisElement(duk_context* ctx)
-{
-    duk_push_this(ctx);
-    HtmlElementPtr element = Scripts(ctx).ElementAt(-1);
-    duk_pop(ctx);
-    return element;
-}
-
-duk_ret_t ThrowError(duk_context* ctx, const char* message)
-{
-    duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", message);
-    return duk_throw(ctx);
-}
-
-void PushElements(duk_context* ctx, const std::vector<HtmlElement*>& elements)
-{
-    duk_push_array(ctx);
-    duk_uarridx_t i = 0;
-    for (HtmlElement* element : elements) {
-        Scripts(ctx).PushElement(element);
-        duk_put_prop_index(ctx, -2, i++);
-    }
-}
-
-std::vector<HtmlElement*> ElementsByTag(HtmlElement& root, std::u16string_view tag, bool includeRoot)
-{
-    std::u16string lower = AsciiLowered(tag);
-    std::vector<HtmlElement*> found;
-    ForEachElement(root, [&](HtmlElement& element) {
-        if ((includeRoot || &element != &root) && (lower == u"*" || element.TagName() == lower))
-            found.push_back(&element);
-        return true;
-    });
-    return found;
-}
-
-void DefineAccessor(duk_context* ctx, const char* name, duk_c_function get, duk_c_function set, int magic)
-{
-    duk_push_string(ctx, name);
-    duk_push_c_function(ctx, get, 0);
-    duk_set_magic(ctx, -1, magic);
-    duk_uint_t flags = DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_CLEAR_CONFIGURABLE;
-    if (set) {
-        duk_push_c_function(ctx, set, 1);
-        duk_set_magic(ctx, -1, magic);
-        flags |= DUK_DEFPROP_HAVE_SETTER;
-    }
-    duk_def_prop(ctx, set ? -4 : -3, flags);
-}
-
-void DefineMethod(duk_context* ctx, const char* name, duk_c_function fn, int nargs, int magic = 0)
-{
-    duk_push_c_function(ctx, fn, nargs);
-    duk_set_magic(ctx, -1, magic);
-    duk_put_prop_string(ctx, -2, name);
 }
 
 // ----- elements -----
@@ -514,55 +428,6 @@ duk_ret_t ElementsByTagName(duk_context* ctx)
     return 1;
 }
 
-void InstallElementPrototype(duk_context* ctx)
-{
-    duk_push_heap_stash(ctx);
-    duk_push_object(ctx);
-    for (const PropertyName& p : kElementProperties)
-        DefineAccessor(ctx, p.name, &GetElementProperty, p.writable ? &SetElementProperty : nullptr, p.property);
-    for (size_t i = 0; i < kHandlerNames.size(); ++i)
-        DefineAccessor(ctx, kHandlerNames[i], &GetHandlerProperty, &SetHandlerProperty, int(i));
-    DefineMethod(ctx, "getAttribute", &GetAttribute, DUK_VARARGS);
-    DefineMethod(ctx, "setAttribute", &SetAttribute, DUK_VARARGS);
-    DefineMethod(ctx, "removeAttribute", &RemoveAttribute, DUK_VARARGS);
-    DefineMethod(ctx, "hasAttribute", &HasAttribute, 1);
-    DefineMethod(ctx, "click", &Click, 0);
-    DefineMethod(ctx, "focus", &DoNothing, 0);
-    DefineMethod(ctx, "blur", &DoNothing, 0);
-    DefineMethod(ctx, "appendChild", &ChangeTree, 1, 0);
-    DefineMethod(ctx, "insertBefore", &ChangeTree, 2, 1);
-    DefineMethod(ctx, "removeChild", &ChangeTree, 1, 2);
-    DefineMethod(ctx, "add", &AddOptionTo, DUK_VARARGS);
-    DefineMethod(ctx, "remove", &RemoveFrom, DUK_VARARGS);
-    DefineMethod(ctx, "item", &ItemOfSelect, 1);
-    DefineMethod(ctx, "getElementsByTagName", &ElementsByTagName, 1);
-    duk_put_prop_string(ctx, -2, stash::kElementProto);
-    duk_pop(ctx);
-}
-
-// ----- proxies: styles, options, document.all -----
-
-// The element (its script object) behind a proxy's target.
-HtmlElementPtr TargetElement(duk_context* ctx, int target)
-{
-    duk_get_prop_string(ctx, target, kTarget);
-    HtmlElementPtr element = Scripts(ctx).ElementAt(-1);
-    duk_pop(ctx);
-    return element;
-}
-
-void PushProxy(duk_context* ctx, duk_c_function get, duk_c_function set)
-{
-    // [.. target]
-    duk_push_object(ctx);
-    duk_push_c_function(ctx, get, 3);
-    duk_put_prop_string(ctx, -2, "get");
-    if (set) {
-        duk_push_c_function(ctx, set, 4);
-        duk_put_prop_string(ctx, -2, "set");
-    }
-    duk_push_proxy(ctx, 0);
-}
 
 duk_ret_t StyleGet(duk_context* ctx)
 {
@@ -607,29 +472,6 @@ void PushBoundToTarget(duk_context* ctx, int target, duk_c_function fn, int narg
     duk_get_prop_string(ctx, target, kTarget);
     duk_call_prop(ctx, -3, 1);
     duk_remove(ctx, -2);
-}
-
-bool IsIndex(duk_context* ctx, int index, duk_uarridx_t& value)
-{
-    if (duk_is_number(ctx, index)) {
-        double number = duk_get_number(ctx, index);
-        if (!(number >= 0 && number < 1e9) || number != std::floor(number))
-            return false;
-        value = duk_uarridx_t(number);
-        return true;
-    }
-    if (!duk_is_string(ctx, index))
-        return false;
-    std::u16string key = ReadUtf16(ctx, index);
-    if (key.empty() || key.size() > 9)
-        return false;
-    value = 0;
-    for (char16_t c : key) {
-        if (c < u'0' || c > u'9')
-            return false;
-        value = value * 10 + duk_uarridx_t(c - u'0');
-    }
-    return true;
 }
 
 duk_ret_t OptionsGet(duk_context* ctx)
@@ -685,276 +527,32 @@ void PushOptions(duk_context* ctx)
     PushProxy(ctx, &OptionsGet, &OptionsSet);
 }
 
-// document.all.item(id[, index]) and item(n).
-duk_ret_t AllItem(duk_context* ctx)
-{
-    HtmlElementPtr found;
-    {
-        const auto& document = Scripts(ctx).Document();
-        if (duk_is_number(ctx, 0)) {
-            std::vector<HtmlElementPtr> all = document->AllElements();
-            double n = duk_get_number(ctx, 0);
-            if (n >= 0 && n < double(all.size()))
-                found = all[size_t(n)];
-        } else {
-            double index = duk_is_number(ctx, 1) ? duk_get_number(ctx, 1) : 0;
-            if (index >= 0 && index < 1e9)
-                found = document->FindElementById(ReadUtf16(ctx, 0), size_t(index));
-        }
-        Scripts(ctx).PushElement(found.get());
-    }
-    return 1;
-}
-
-duk_ret_t AllTags(duk_context* ctx)
-{
-    PushElements(ctx, ElementsByTag(Scripts(ctx).Document()->Root(), ReadUtf16(ctx, 0), true));
-    return 1;
-}
-
-duk_ret_t AllGet(duk_context* ctx)
-{
-    const auto& document = Scripts(ctx).Document();
-    duk_uarridx_t index = 0;
-    if (IsIndex(ctx, 1, index)) {
-        std::vector<HtmlElementPtr> all = document->AllElements();
-        Scripts(ctx).PushElement(index < all.size() ? all[index].get() : nullptr);
-        return 1;
-    }
-    if (!duk_is_string(ctx, 1))
-        return 0;
-    std::u16string name = ReadUtf16(ctx, 1);
-    if (name == u"item") {
-        duk_push_c_function(ctx, &AllItem, DUK_VARARGS);
-    } else if (name == u"tags") {
-        duk_push_c_function(ctx, &AllTags, 1);
-    } else if (name == u"length") {
-        duk_push_uint(ctx, duk_uint_t(document->AllElements().size()));
-    } else {
-        HtmlElementPtr element = document->FindElementById(name);
-        if (!element)
-            return 0;
-        Scripts(ctx).PushElement(element.get());
-    }
-    return 1;
-}
-
-// ----- document, window, location, events -----
-
-duk_ret_t GetElementById(duk_context* ctx)
-{
-    HtmlElementPtr element = Scripts(ctx).Document()->FindElementById(ReadUtf16(ctx, 0));
-    Scripts(ctx).PushElement(element.get());
-    return 1;
-}
-
-duk_ret_t CreateElement(duk_context* ctx)
-{
-    // Also the IE form createElement("<OPTION>").
-    std::u16string tag = ReadUtf16(ctx, 0);
-    if (tag.size() > 2 && tag.front() == u'<' && tag.back() == u'>')
-        tag = tag.substr(1, tag.size() - 2);
-    HtmlElementPtr element = Scripts(ctx).Document()->CreateElement(tag);
-    Scripts(ctx).PushElement(element.get());
-    return 1;
-}
-
-duk_ret_t DocumentElementsByTagName(duk_context* ctx)
-{
-    PushElements(ctx, ElementsByTag(Scripts(ctx).Document()->Root(), ReadUtf16(ctx, 0), true));
-    return 1;
-}
-
-enum DocumentProperty { kBody, kDocumentElement };
-
-duk_ret_t GetDocumentProperty(duk_context* ctx)
-{
-    const auto& document = Scripts(ctx).Document();
-    if (duk_get_current_magic(ctx) == kBody)
-        Scripts(ctx).PushElement(document->Body());
-    else
-        Scripts(ctx).PushElement(&document->Root());
-    return 1;
-}
-
-duk_ret_t Navigate(duk_context* ctx)
-{
-    Scripts(ctx).Host().NavigateFromPage(ReadUtf16(ctx, 0));
-    return 0;
-}
-
-duk_ret_t GetHref(duk_context* ctx)
-{
-    PushUtf16(ctx, Scripts(ctx).Host().LocationUrl());
-    return 1;
-}
-
-void PushLocation(duk_context* ctx)
-{
-    duk_push_object(ctx);
-    DefineAccessor(ctx, "href", &GetHref, &Navigate, 0);
-    DefineMethod(ctx, "assign", &Navigate, 1);
-    DefineMethod(ctx, "replace", &Navigate, 1);
-    DefineMethod(ctx, "toString", &GetHref, 0);
-}
-
-duk_ret_t GetLocation(duk_context* ctx)
-{
-    PushLocation(ctx);
-    return 1;
-}
-
-duk_ret_t GetCurrentEvent(duk_context* ctx)
-{
-    duk_push_heap_stash(ctx);
-    duk_get_prop_string(ctx, -1, stash::kEvent);
-    if (duk_is_undefined(ctx, -1))
-        duk_push_null(ctx);
-    return 1;
-}
-
-duk_ret_t SetTimeout(duk_context* ctx)
-{
-    double delay = duk_is_number(ctx, 1) ? duk_get_number(ctx, 1) : 0;
-    if (!(delay >= 0))
-        delay = 0;
-    delay = std::min(delay, 2147483647.0);
-    if (!duk_is_function(ctx, 0))
-        duk_to_string(ctx, 0);
-    uint32_t id = Scripts(ctx).Timers().Add(static_cast<uint32_t>(delay));
-    if (id != 0) {
-        duk_push_heap_stash(ctx);
-        duk_get_prop_string(ctx, -1, stash::kTimers);
-        duk_dup(ctx, 0);
-        duk_put_prop_index(ctx, -2, id);
-        duk_pop_2(ctx);
-    }
-    duk_push_uint(ctx, id);
-    return 1;
-}
-
-duk_ret_t ClearTimeout(duk_context* ctx)
-{
-    double id = duk_is_number(ctx, 0) ? duk_get_number(ctx, 0) : 0;
-    if (id >= 1 && id <= double(UINT32_MAX)) {
-        Scripts(ctx).Timers().Cancel(uint32_t(id));
-        duk_push_heap_stash(ctx);
-        duk_get_prop_string(ctx, -1, stash::kTimers);
-        duk_del_prop_index(ctx, -1, duk_uarridx_t(id));
-    }
-    return 0;
-}
-
-// returnValue and cancelBubble, magic 0 and 1, kept in hidden properties.
-duk_ret_t GetEventFlag(duk_context* ctx)
-{
-    duk_push_this(ctx);
-    duk_get_prop_string(ctx, -1, duk_get_current_magic(ctx) == 0 ? kEventReturnValue : kEventCancelBubble);
-    return 1;
-}
-
-duk_ret_t SetEventFlag(duk_context* ctx)
-{
-    duk_push_this(ctx);
-    duk_push_boolean(ctx, duk_to_boolean(ctx, 0));
-    duk_put_prop_string(ctx, -2, duk_get_current_magic(ctx) == 0 ? kEventReturnValue : kEventCancelBubble);
-    return 0;
-}
-
-// preventDefault() and stopPropagation(), magic 0 and 1.
-duk_ret_t EventMethod(duk_context* ctx)
-{
-    int magic = duk_get_current_magic(ctx);
-    duk_push_this(ctx);
-    duk_push_boolean(ctx, magic == 1);
-    duk_put_prop_string(ctx, -2, magic == 0 ? kEventReturnValue : kEventCancelBubble);
-    return 0;
-}
-
-void InstallEventPrototype(duk_context* ctx)
-{
-    duk_push_heap_stash(ctx);
-    duk_push_object(ctx);
-    DefineAccessor(ctx, "returnValue", &GetEventFlag, &SetEventFlag, 0);
-    DefineAccessor(ctx, "cancelBubble", &GetEventFlag, &SetEventFlag, 1);
-    DefineMethod(ctx, "preventDefault", &EventMethod, 0, 0);
-    DefineMethod(ctx, "stopPropagation", &EventMethod, 0, 1);
-    duk_put_prop_string(ctx, -2, "eventProto");
-    duk_pop(ctx);
-}
-
-void InstallDocument(duk_context* ctx)
-{
-    duk_push_global_object(ctx);
-    duk_push_object(ctx);
-    DefineMethod(ctx, "getElementById", &GetElementById, 1);
-    DefineMethod(ctx, "createElement", &CreateElement, 1);
-    DefineMethod(ctx, "getElementsByTagName", &DocumentElementsByTagName, 1);
-    DefineAccessor(ctx, "body", &GetDocumentProperty, nullptr, kBody);
-    DefineAccessor(ctx, "documentElement", &GetDocumentProperty, nullptr, kDocumentElement);
-    DefineAccessor(ctx, "location", &GetLocation, &Navigate, 0);
-    duk_push_object(ctx);
-    PushProxy(ctx, &AllGet, nullptr);
-    duk_put_prop_string(ctx, -2, "all");
-    duk_put_prop_string(ctx, -2, "document");
-    duk_pop(ctx);
-}
-
-void InstallWindow(duk_context* ctx)
-{
-    duk_push_global_object(ctx);
-    duk_push_global_object(ctx);
-    duk_put_prop_string(ctx, -2, "window");
-    duk_push_global_object(ctx);
-    duk_put_prop_string(ctx, -2, "self");
-    DefineAccessor(ctx, "location", &GetLocation, &Navigate, 0);
-    DefineAccessor(ctx, "event", &GetCurrentEvent, nullptr, 0);
-    DefineMethod(ctx, "navigate", &Navigate, 1);
-    DefineMethod(ctx, "setTimeout", &SetTimeout, DUK_VARARGS);
-    DefineMethod(ctx, "clearTimeout", &ClearTimeout, 1);
-    duk_pop(ctx);
-}
-
 } // namespace
 
-void PushEventObject(HtmlPageScripts& scripts, std::u16string_view type, int source)
+void InstallElementPrototype(duk_context* ctx)
 {
-    duk_context* ctx = scripts.Context();
-    source = duk_normalize_index(ctx, source);
+    duk_push_heap_stash(ctx);
     duk_push_object(ctx);
-    duk_push_heap_stash(ctx);
-    duk_get_prop_string(ctx, -1, "eventProto");
-    duk_remove(ctx, -2);
-    duk_set_prototype(ctx, -2);
-    PushUtf16(ctx, type);
-    duk_put_prop_string(ctx, -2, "type");
-    duk_dup(ctx, source);
-    duk_put_prop_string(ctx, -2, "srcElement");
-    duk_dup(ctx, source);
-    duk_put_prop_string(ctx, -2, "target");
-    duk_push_true(ctx);
-    duk_put_prop_string(ctx, -2, kEventReturnValue);
-    duk_push_false(ctx);
-    duk_put_prop_string(ctx, -2, kEventCancelBubble);
-}
-
-void InstallDomBindings(HtmlPageScripts& scripts)
-{
-    duk_context* ctx = scripts.Context();
-    duk_push_heap_stash(ctx);
-    for (const char* name : {stash::kWrappers, stash::kHandlers, stash::kTimers}) {
-        duk_push_object(ctx);
-        duk_put_prop_string(ctx, -2, name);
-    }
-    duk_push_array(ctx);
-    duk_put_prop_string(ctx, -2, stash::kForHandlers);
-    duk_get_global_string(ctx, "Function");
-    duk_put_prop_string(ctx, -2, stash::kFunction);
+    for (const PropertyName& p : kElementProperties)
+        DefineAccessor(ctx, p.name, &GetElementProperty, p.writable ? &SetElementProperty : nullptr, p.property);
+    for (size_t i = 0; i < kHandlerNames.size(); ++i)
+        DefineAccessor(ctx, kHandlerNames[i], &GetHandlerProperty, &SetHandlerProperty, int(i));
+    DefineMethod(ctx, "getAttribute", &GetAttribute, DUK_VARARGS);
+    DefineMethod(ctx, "setAttribute", &SetAttribute, DUK_VARARGS);
+    DefineMethod(ctx, "removeAttribute", &RemoveAttribute, DUK_VARARGS);
+    DefineMethod(ctx, "hasAttribute", &HasAttribute, 1);
+    DefineMethod(ctx, "click", &Click, 0);
+    DefineMethod(ctx, "focus", &DoNothing, 0);
+    DefineMethod(ctx, "blur", &DoNothing, 0);
+    DefineMethod(ctx, "appendChild", &ChangeTree, 1, 0);
+    DefineMethod(ctx, "insertBefore", &ChangeTree, 2, 1);
+    DefineMethod(ctx, "removeChild", &ChangeTree, 1, 2);
+    DefineMethod(ctx, "add", &AddOptionTo, DUK_VARARGS);
+    DefineMethod(ctx, "remove", &RemoveFrom, DUK_VARARGS);
+    DefineMethod(ctx, "item", &ItemOfSelect, 1);
+    DefineMethod(ctx, "getElementsByTagName", &ElementsByTagName, 1);
+    duk_put_prop_string(ctx, -2, stash::kElementProto);
     duk_pop(ctx);
-    InstallElementPrototype(ctx);
-    InstallEventPrototype(ctx);
-    InstallDocument(ctx);
-    InstallWindow(ctx);
 }
 
 } // namespace plat
