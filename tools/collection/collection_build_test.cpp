@@ -253,7 +253,7 @@ TEST_F(ShippedCollection, ServerFolderOpensAndAgreesWithThePlan)
     }
     ASSERT_EQ(data->Catalogue().Books().size(), Plan().books.size());
     for (const PlannedBook& planned : Plan().books) {
-        const CatalogueBook* book = data->Catalogue().Book(planned.number);
+        const ServerCatalogueBook* book = data->Catalogue().Book(planned.number);
         ASSERT_TRUE(book);
         EXPECT_EQ(book->parent, planned.parent);
         EXPECT_EQ(book->section, planned.section);

@@ -18,7 +18,7 @@ bool Consistent(const ServerCatalogue& catalogue, const PageStore& pages, std::s
             return false;
         }
     }
-    for (const CatalogueRoll& roll : catalogue.Rolls()) {
+    for (const ServerCatalogueRoll& roll : catalogue.Rolls()) {
         if (!pages.Has(roll.firstPage) || !pages.Has(roll.lastPage)) {
             error = "the first or last page of roll " + std::to_string(roll.number) + " is not in the page store";
             return false;

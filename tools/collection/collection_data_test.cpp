@@ -33,7 +33,7 @@ protected:
         Write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
-    void WriteCatalogue(const std::vector<CatalogueBook>& books, const std::vector<CatalogueRoll>& rolls)
+    void WriteCatalogue(const std::vector<ServerCatalogueBook>& books, const std::vector<ServerCatalogueRoll>& rolls)
     {
         Write(kServerCatalogueFile, ServerCatalogueText(books, rolls));
     }

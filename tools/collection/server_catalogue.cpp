@@ -30,12 +30,12 @@ public:
 
     bool Finish()
     {
-        for (const CatalogueBook& book : m_books) {
+        for (const ServerCatalogueBook& book : m_books) {
             std::string which = "book " + std::to_string(book.number);
             if (book.lastRoll > static_cast<int>(m_rolls.size()))
                 return Fail(which + " names roll " + std::to_string(book.lastRoll) + ", which does not exist");
-            const CatalogueRoll& first = m_rolls[static_cast<size_t>(book.firstRoll - 1)];
-            const CatalogueRoll& last = m_rolls[static_cast<size_t>(book.lastRoll - 1)];
+            const ServerCatalogueRoll& first = m_rolls[static_cast<size_t>(book.firstRoll - 1)];
+            const ServerCatalogueRoll& last = m_rolls[static_cast<size_t>(book.lastRoll - 1)];
             if (first.firstPage != book.firstPage || last.lastPage != book.lastPage)
                 return Fail(which + ": its page range is not that of its rolls");
             for (int r = book.firstRoll; r <= book.lastRoll; ++r) {
@@ -45,16 +45,16 @@ public:
                     return Fail(which + ": roll " + std::to_string(r) + " belongs to another book");
             }
         }
-        for (const CatalogueRoll& roll : m_rolls) {
-            const CatalogueBook& book = m_books[static_cast<size_t>(roll.book - 1)];
+        for (const ServerCatalogueRoll& roll : m_rolls) {
+            const ServerCatalogueBook& book = m_books[static_cast<size_t>(roll.book - 1)];
             if (roll.number < book.firstRoll || roll.number > book.lastRoll)
                 return Fail("roll " + std::to_string(roll.number) + " lies outside the rolls of its book");
         }
         return true;
     }
 
-    std::vector<CatalogueBook> TakeBooks() { return std::move(m_books); }
-    std::vector<CatalogueRoll> TakeRolls() { return std::move(m_rolls); }
+    std::vector<ServerCatalogueBook> TakeBooks() { return std::move(m_books); }
+    std::vector<ServerCatalogueRoll> TakeRolls() { return std::move(m_rolls); }
     const std::string& Error() const { return m_error; }
 
 private:
@@ -64,7 +64,7 @@ private:
     {
         if (fields.size() != 12)
             return Fail("a book record has 12 fields");
-        CatalogueBook book;
+        ServerCatalogueBook book;
         uint32_t firstPage = 0, lastPage = 0;
         bool numbers = Number(fields[1], kMaxBooks, book.number) && Number(fields[2], kMaxBooks, book.parent)
             && Number(fields[3], kSeriesCount, book.series) && Number(fields[4], kSectionCount, book.section)
@@ -93,7 +93,7 @@ private:
     {
         if (fields.size() != 6)
             return Fail("a roll record has 6 fields");
-        CatalogueRoll roll;
+        ServerCatalogueRoll roll;
         if (!Number(fields[1], kMaxRolls, roll.number) || !Number(fields[2], kMaxBooks, roll.book)
             || !Page(fields[3], roll.firstPage) || !Page(fields[4], roll.lastPage) || !Name(fields[5], roll.name))
             return false;
@@ -141,14 +141,14 @@ private:
         return false;
     }
 
-    std::vector<CatalogueBook> m_books;
-    std::vector<CatalogueRoll> m_rolls;
+    std::vector<ServerCatalogueBook> m_books;
+    std::vector<ServerCatalogueRoll> m_rolls;
     std::string m_error;
 };
 
 } // namespace
 
-std::string ServerCatalogueText(const std::vector<CatalogueBook>& books, const std::vector<CatalogueRoll>& rolls)
+std::string ServerCatalogueText(const std::vector<ServerCatalogueBook>& books, const std::vector<ServerCatalogueRoll>& rolls)
 {
     std::string text = "# The books and rolls of the collection with their page ranges.\n";
     auto field = [&text](const auto& value) {
@@ -158,7 +158,7 @@ std::string ServerCatalogueText(const std::vector<CatalogueBook>& books, const s
         else
             text += std::to_string(value);
     };
-    for (const CatalogueBook& b : books) {
+    for (const ServerCatalogueBook& b : books) {
         text += "book";
         for (int value : { b.number, b.parent, b.series, b.section, b.firstRoll, b.lastRoll })
             field(value);
@@ -169,7 +169,7 @@ std::string ServerCatalogueText(const std::vector<CatalogueBook>& books, const s
         field(b.dynasty);
         text += '\n';
     }
-    for (const CatalogueRoll& r : rolls) {
+    for (const ServerCatalogueRoll& r : rolls) {
         text += "roll";
         field(r.number);
         field(r.book);
@@ -214,21 +214,21 @@ std::optional<ServerCatalogue> ServerCatalogue::Load(const std::filesystem::path
     return catalogue;
 }
 
-const CatalogueBook* ServerCatalogue::Book(int number) const
+const ServerCatalogueBook* ServerCatalogue::Book(int number) const
 {
     return number >= 1 && number <= static_cast<int>(m_books.size()) ? &m_books[static_cast<size_t>(number - 1)] : nullptr;
 }
 
-const CatalogueRoll* ServerCatalogue::Roll(int number) const
+const ServerCatalogueRoll* ServerCatalogue::Roll(int number) const
 {
     return number >= 1 && number <= static_cast<int>(m_rolls.size()) ? &m_rolls[static_cast<size_t>(number - 1)] : nullptr;
 }
 
-const CatalogueRoll* ServerCatalogue::RollOfPage(uint32_t pageNumber) const
+const ServerCatalogueRoll* ServerCatalogue::RollOfPage(uint32_t pageNumber) const
 {
     // The first roll that ends at or after the page holds it when it also
     // starts at or before it.
     auto it = std::lower_bound(m_rolls.begin(), m_rolls.end(), pageNumber,
-                               [](const CatalogueRoll& roll, uint32_t page) { return roll.lastPage < page; });
+                               [](const ServerCatalogueRoll& roll, uint32_t page) { return roll.lastPage < page; });
     return it != m_rolls.end() && it->firstPage <= pageNumber ? &*it : nullptr;
 }

@@ -16,7 +16,7 @@
 
 inline constexpr const char* kServerCatalogueFile = "catalogue.txt";
 
-struct CatalogueBook {
+struct ServerCatalogueBook {
     int number = 0;
     int parent = 0; // 0 for a top-level book
     int series = 0;
@@ -30,7 +30,7 @@ struct CatalogueBook {
     std::u16string dynasty;
 };
 
-struct CatalogueRoll {
+struct ServerCatalogueRoll {
     int number = 0;
     int book = 0;
     uint32_t firstPage = 0;
@@ -38,7 +38,7 @@ struct CatalogueRoll {
     std::u16string name;
 };
 
-std::string ServerCatalogueText(const std::vector<CatalogueBook>& books, const std::vector<CatalogueRoll>& rolls);
+std::string ServerCatalogueText(const std::vector<ServerCatalogueBook>& books, const std::vector<ServerCatalogueRoll>& rolls);
 
 class ServerCatalogue {
 public:
@@ -47,14 +47,14 @@ public:
     static std::optional<ServerCatalogue> Parse(std::string_view text, std::string& error);
     static std::optional<ServerCatalogue> Load(const std::filesystem::path& file, std::string& error);
 
-    const std::vector<CatalogueBook>& Books() const { return m_books; }
-    const std::vector<CatalogueRoll>& Rolls() const { return m_rolls; }
-    const CatalogueBook* Book(int number) const;
-    const CatalogueRoll* Roll(int number) const;
+    const std::vector<ServerCatalogueBook>& Books() const { return m_books; }
+    const std::vector<ServerCatalogueRoll>& Rolls() const { return m_rolls; }
+    const ServerCatalogueBook* Book(int number) const;
+    const ServerCatalogueRoll* Roll(int number) const;
     // The roll whose range holds the page, or null.
-    const CatalogueRoll* RollOfPage(uint32_t pageNumber) const;
+    const ServerCatalogueRoll* RollOfPage(uint32_t pageNumber) const;
 
 private:
-    std::vector<CatalogueBook> m_books;
-    std::vector<CatalogueRoll> m_rolls;
+    std::vector<ServerCatalogueBook> m_books;
+    std::vector<ServerCatalogueRoll> m_rolls;
 };

@@ -11,7 +11,7 @@ namespace {
 
 // Book 1 with rolls 1 and 2; book 2, a parent of books 3 and 4, which own
 // rolls 3 and 4.
-std::vector<CatalogueBook> Books()
+std::vector<ServerCatalogueBook> Books()
 {
     return {
         { 1, 0, 1, 1, 1, 2, 6, 20, u"論語", u"孔子弟子", u"春秋" },
@@ -21,7 +21,7 @@ std::vector<CatalogueBook> Books()
     };
 }
 
-std::vector<CatalogueRoll> Rolls()
+std::vector<ServerCatalogueRoll> Rolls()
 {
     return {
         { 1, 1, 6, 13, u"學而第一" },
@@ -41,8 +41,8 @@ TEST(ServerCatalogue, ReadsBackWhatIsWritten)
     ASSERT_TRUE(catalogue) << error;
     ASSERT_EQ(catalogue->Books().size(), 4u);
     ASSERT_EQ(catalogue->Rolls().size(), 4u);
-    for (const CatalogueBook& expected : Books()) {
-        const CatalogueBook* b = catalogue->Book(expected.number);
+    for (const ServerCatalogueBook& expected : Books()) {
+        const ServerCatalogueBook* b = catalogue->Book(expected.number);
         ASSERT_TRUE(b);
         EXPECT_EQ(b->parent, expected.parent);
         EXPECT_EQ(b->series, expected.series);
@@ -72,14 +72,14 @@ TEST(ServerCatalogue, FindsTheRollOfAPage)
     };
     for (const Case& c : std::vector<Case> { { 6, 1 }, { 13, 1 }, { 14, 0 }, { 16, 2 }, { 20, 2 }, { 5, 0 }, { 4020, 3 },
                                              { 4026, 4 }, { 4034, 0 } }) {
-        const CatalogueRoll* roll = catalogue->RollOfPage(c.page);
+        const ServerCatalogueRoll* roll = catalogue->RollOfPage(c.page);
         EXPECT_EQ(roll ? roll->number : 0, c.roll) << "page " << c.page;
     }
 }
 
 struct DamageCase {
     const char* name;
-    void (*damage)(std::vector<CatalogueBook>&, std::vector<CatalogueRoll>&);
+    void (*damage)(std::vector<ServerCatalogueBook>&, std::vector<ServerCatalogueRoll>&);
     const char* message;
 };
 
@@ -87,16 +87,16 @@ class ServerCatalogueDamage : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(ServerCatalogueDamage, IsRefused)
 {
-    std::vector<CatalogueBook> books = Books();
-    std::vector<CatalogueRoll> rolls = Rolls();
+    std::vector<ServerCatalogueBook> books = Books();
+    std::vector<ServerCatalogueRoll> rolls = Rolls();
     GetParam().damage(books, rolls);
     std::string error;
     EXPECT_FALSE(ServerCatalogue::Parse(ServerCatalogueText(books, rolls), error));
     EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
 }
 
-using Books_ = std::vector<CatalogueBook>;
-using Rolls_ = std::vector<CatalogueRoll>;
+using Books_ = std::vector<ServerCatalogueBook>;
+using Rolls_ = std::vector<ServerCatalogueRoll>;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ServerCatalogueDamage,
@@ -148,9 +148,9 @@ TEST(ServerCatalogueFuzzSmoke, MutatedCataloguesAreReadOrRefused)
         if (!catalogue)
             continue;
         // What is accepted links up: every roll's book and every book's rolls exist.
-        for (const CatalogueRoll& roll : catalogue->Rolls())
+        for (const ServerCatalogueRoll& roll : catalogue->Rolls())
             ASSERT_TRUE(catalogue->Book(roll.book));
-        for (const CatalogueBook& book : catalogue->Books())
+        for (const ServerCatalogueBook& book : catalogue->Books())
             ASSERT_TRUE(catalogue->Roll(book.firstRoll) && catalogue->Roll(book.lastRoll));
     }
 }
