@@ -84,6 +84,8 @@ const std::vector<CollectionOutput>& CollectionOutputs()
         { "frequency table (server)", WriteServerFrequencyTable },
         { "page store", WritePageStore },
         { "server catalogue", WriteServerCatalogue },
+        { "catalogue (install)", WriteInstallCatalogue },
+        { "lookup files (install)", WriteInstallLookupFiles },
     };
     return outputs;
 }

@@ -2,7 +2,9 @@
 // its three forms and the frequency table), then writes the outputs, each
 // by its own function, below one output folder:
 //   install/   files of the reader's installation folder:
-//              data/qvro.frq, data/Version.txt
+//              data/qvro.frq, data/Version.txt,
+//              Database/book.idx, book.dat, roll.idx, roll.dat (the catalogue),
+//              Database/Input/ the 42 lookup files
 //   server/    the reference server's data folder (see collection_data.h):
 //              catalogue.txt, pages.dat, qvro.frq, Version.txt
 // Nothing is written when the build fails.

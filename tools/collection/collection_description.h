@@ -90,6 +90,39 @@ struct AccountDescription {
     std::vector<std::string> addresses; // client addresses the account may log on from
 };
 
+// How a character is found by its strokes in one of its forms: the total
+// number of strokes, the radical it is filed under and the strokes beyond
+// the radical.
+struct StrokeKeys {
+    char16_t form = 0;
+    int strokes = 0;
+    char16_t radical = 0;
+    int rest = 0;
+};
+
+// The stroke keys of a character in its traditional form (the form the
+// collection writes, `oldForm.form`) and in its simplified form.
+struct CharacterStrokes {
+    StrokeKeys oldForm;
+    StrokeKeys newForm;
+};
+
+// The reading of a book's or an author's name, one syllable per character:
+// pinyin in lower case with its tone mark ("lún"), zhuyin with its tone
+// mark after the syllable (none for the first tone).
+struct NameReading {
+    std::u16string name;
+    std::vector<std::u16string> pinyin;
+    std::vector<std::u16string> zhuyin;
+};
+
+// A dynasty of the authors, numbered in time order for the lookup of
+// authors by dynasty.
+struct DynastyDescription {
+    int number = 0;
+    std::u16string name;
+};
+
 struct CollectionDescription {
     uint32_t freqVersion = 0;
     std::vector<BookDescription> books; // top-level books in catalogue order
@@ -97,6 +130,11 @@ struct CollectionDescription {
     std::vector<DictionaryEntryDescription> dictionary;
     std::vector<VariantDescription> variants;
     std::vector<AccountDescription> accounts;
+    // Look-up keys: of characters (among them the first character of every
+    // book and author name), of the names, and the dynasties.
+    std::vector<CharacterStrokes> strokes;
+    std::vector<NameReading> readings;
+    std::vector<DynastyDescription> dynasties;
 
     const GlyphDefinition* FindGlyph(char32_t character) const;
 };

@@ -23,6 +23,18 @@ bool WritePageStore(const CollectionDescription& description, const BuiltCollect
 bool WriteServerCatalogue(const CollectionDescription& description, const BuiltCollection& built,
                           const std::filesystem::path& folder, std::string& error);
 
+// install/Database/book.idx, book.dat, roll.idx and roll.dat
+bool WriteInstallCatalogue(const CollectionDescription& description, const BuiltCollection& built,
+                           const std::filesystem::path& folder, std::string& error);
+// install/Database/Input/: the 42 files of the lookup lists
+bool WriteInstallLookupFiles(const CollectionDescription& description, const BuiltCollection& built,
+                             const std::filesystem::path& folder, std::string& error);
+
+// The installation's folder of the catalogue, and that of the lookup files
+// below it, as the reader names them ("Database", "Database\Input").
+inline constexpr const char* kInstallDatabaseFolder = "Database";
+inline constexpr const char* kInstallLookupFolder = "Input";
+
 // Writes a whole file through a temporary file and a rename, creating its
 // folder; false with a message when it cannot.
 bool WriteOutputFile(const std::filesystem::path& file, std::string_view bytes, std::string& error);

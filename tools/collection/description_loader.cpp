@@ -4,6 +4,8 @@
 #include "platform/text/utf_conversion.h"
 #include "tools/collection/code_points.h"
 #include "tools/collection/input_files.h"
+#include "tools/collection/lookup_lists.h"
+#include "tools/collection/lookup_statements.h"
 #include "tools/collection/roll_text.h"
 
 #include <algorithm>
@@ -74,6 +76,12 @@ private:
             return Variant(fields);
         if (keyword == "account")
             return Account(fields);
+        if (keyword == "strokes")
+            return ParseStrokesStatement(fields, m_description, m_error);
+        if (keyword == "reading")
+            return ParseReadingStatement(fields, m_description, m_error);
+        if (keyword == "dynasty")
+            return ParseDynastyStatement(fields, m_description, m_error);
         return Fail("unknown statement '" + std::string(keyword) + "'");
     }
 
@@ -428,5 +436,10 @@ std::optional<CollectionDescription> LoadCollectionDescription(const std::filesy
     for (BookDescription& book : description->books)
         if (!LoadRollTexts(folder, description->glyphs, book, error))
             return std::nullopt;
+    // Every book and author needs the keys of the lookup lists.
+    if (!BuildLookupLists(*description, error)) {
+        error = std::string(kDescriptionFile) + ": " + error;
+        return std::nullopt;
+    }
     return description;
 }

@@ -15,6 +15,8 @@
 //   dict CHAR|PINYIN|ZHUYIN|TEXT       readings separated by spaces, up to four each
 //   variant CHAR|VARIANT|MASK          a variant form and the options it counts under
 //   account USER|ADDRESS ...           a server account and where it may log on from
+//   strokes, reading, dynasty          keys of the lookup lists (lookup_statements.h);
+//                                      every book and author needs them
 #pragma once
 
 #include "tools/collection/collection_description.h"
@@ -32,5 +34,6 @@ inline constexpr const char* kTextsFolder = "texts";
 std::optional<CollectionDescription> LoadCollectionDescription(const std::filesystem::path& folder, std::string& error);
 
 // The statements of collection.txt without the roll texts (their files are
-// named, not read). For tests and for LoadCollectionDescription.
+// named, not read) and without the check that every name has its look-up
+// keys. For tests and for LoadCollectionDescription.
 std::optional<CollectionDescription> ParseCollectionStatements(std::string_view text, std::string& error);

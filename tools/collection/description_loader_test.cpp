@@ -158,9 +158,14 @@ protected:
     TempDir m_dir;
 };
 
+// The look-up keys of the book 甲 by the author 乙 of the dynasty 丙.
+constexpr const char* kKeysOfBookJia = "strokes 甲|5 田 0|甲 5 田 0\nstrokes 乙|1 乙 0|乙 1 乙 0\n"
+                                       "reading 甲|jiǎ|ㄐㄧㄚˇ\nreading 乙|yǐ|ㄧˇ\ndynasty 1|丙\n";
+
 TEST_F(CollectionDescriptionFolder, ReadsTheRollTexts)
 {
-    Write("collection.txt", "freq-version 2\nglyph 𠮷|吉|⿱土口\nsection 1\nbook 甲|乙|丙|9x18\nroll 丁|a/b.txt\n");
+    Write("collection.txt", std::string("freq-version 2\nglyph 𠮷|吉|⿱土口\nsection 1\nbook 甲|乙|丙|9x18\nroll 丁|a/b.txt\n")
+                                + kKeysOfBookJia);
     Write("texts/a/b.txt", "永綏{𠮷}劭\n(注)\n");
     std::string error;
     std::optional<CollectionDescription> d = LoadCollectionDescription(m_dir.Path(), error);
@@ -189,6 +194,29 @@ TEST_F(CollectionDescriptionFolder, NamesTheFileAtFault)
     Write("texts/a.txt", "# nothing but a comment\n");
     EXPECT_FALSE(LoadCollectionDescription(m_dir.Path(), error));
     EXPECT_NE(error.find("a.txt: the roll has no text"), std::string::npos) << error;
+}
+
+TEST_F(CollectionDescriptionFolder, NeedsTheLookUpKeysOfEveryBookAndAuthor)
+{
+    Write("texts/a.txt", "永\n");
+    std::string keys = kKeysOfBookJia;
+    struct Case {
+        const char* removed;
+        const char* message;
+    } cases[] = {
+        { "reading 甲|jiǎ|ㄐㄧㄚˇ\n", "collection.txt: book 甲 has no reading" },
+        { "reading 乙|yǐ|ㄧˇ\n", "collection.txt: author 乙 has no reading" },
+        { "strokes 乙|1 乙 0|乙 1 乙 0\n", "the first character of author 乙 has no stroke keys" },
+        { "dynasty 1|丙\n", "the dynasty 丙 of 乙 has no number" },
+    };
+    for (const Case& c : cases) {
+        std::string statements = keys;
+        statements.erase(statements.find(c.removed), std::string(c.removed).size());
+        Write("collection.txt", "freq-version 2\nsection 1\nbook 甲|乙|丙|9x18\nroll 丁|a.txt\n" + statements);
+        std::string error;
+        EXPECT_FALSE(LoadCollectionDescription(m_dir.Path(), error)) << c.removed;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
 }
 
 // The shipped description: every section has books, every book its rolls
