@@ -21,15 +21,6 @@ constexpr size_t kMaxNameUnits = 127;
 constexpr size_t kMaxReadings = 4;
 constexpr size_t kMaxUserUnits = 31;
 
-std::vector<std::string_view> SplitWords(std::string_view text)
-{
-    std::vector<std::string_view> words;
-    for (std::string_view field : SplitFields(text, ' '))
-        if (!field.empty())
-            words.push_back(field);
-    return words;
-}
-
 class StatementParser {
 public:
     bool Parse(std::string_view text, std::string& error)

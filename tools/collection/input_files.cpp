@@ -35,3 +35,12 @@ std::vector<std::string_view> SplitFields(std::string_view text, char separator)
         text.remove_prefix(at + 1);
     }
 }
+
+std::vector<std::string_view> SplitWords(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    for (std::string_view field : SplitFields(text, ' '))
+        if (!field.empty())
+            words.push_back(field);
+    return words;
+}

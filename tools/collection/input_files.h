@@ -29,3 +29,6 @@ int ForEachContentLine(std::string_view text, const std::function<bool(std::stri
 // The parts of the text between separators: n separators give n + 1 parts,
 // empty ones included.
 std::vector<std::string_view> SplitFields(std::string_view text, char separator);
+
+// The words of the text between spaces; runs of spaces separate once.
+std::vector<std::string_view> SplitWords(std::string_view text);

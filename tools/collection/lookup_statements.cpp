@@ -37,19 +37,10 @@ std::optional<char16_t> OneCharacter(std::string_view field)
     return text->front();
 }
 
-std::vector<std::string_view> Words(std::string_view text)
-{
-    std::vector<std::string_view> words;
-    for (std::string_view field : SplitFields(text, ' '))
-        if (!field.empty())
-            words.push_back(field);
-    return words;
-}
-
 // "15 言 8" after the form, or "论 6 讠 4" with it.
 std::optional<StrokeKeys> ParseStrokeKeys(std::string_view field, std::optional<char16_t> form)
 {
-    std::vector<std::string_view> words = Words(field);
+    std::vector<std::string_view> words = SplitWords(field);
     if (!form) {
         if (words.size() != 4 || !(form = OneCharacter(words[0])))
             return std::nullopt;
@@ -98,7 +89,7 @@ bool ParseReadingStatement(const std::vector<std::string_view>& fields, Collecti
     if (!name || name->empty() || name->size() > kMaxNameUnits)
         return Fail(error, "'" + std::string(fields[0]) + "' must be 1 to 127 characters of the BMP");
     reading.name = *name;
-    std::vector<std::string_view> pinyin = Words(fields[1]), zhuyin = Words(fields[2]);
+    std::vector<std::string_view> pinyin = SplitWords(fields[1]), zhuyin = SplitWords(fields[2]);
     if (pinyin.size() != name->size() || zhuyin.size() != name->size())
         return Fail(error, "the reading of " + std::string(fields[0])
                                + " needs one pinyin and one zhuyin syllable per character");

@@ -20,6 +20,21 @@ struct SyllableCase {
     std::u16string_view yun;
 };
 
+template <size_t N>
+void ExpectSplits(std::optional<Syllable> (*parse)(std::u16string_view), const SyllableCase (&cases)[N])
+{
+    for (const SyllableCase& c : cases) {
+        std::optional<Syllable> s = parse(c.text);
+        ASSERT_TRUE(s) << Narrow(c.text);
+        EXPECT_EQ(s->initial, c.initial) << Narrow(c.text);
+        EXPECT_EQ(s->final, c.final) << Narrow(c.text);
+        EXPECT_EQ(s->tone, c.tone) << Narrow(c.text);
+        SyllableKeys keys = LookupKeysOf(*s);
+        EXPECT_EQ(keys.sheng, c.sheng) << Narrow(c.text);
+        EXPECT_EQ(keys.yun, c.yun) << Narrow(c.text);
+    }
+}
+
 TEST(PinyinSyllable, SplitsIntoInitialFinalAndTone)
 {
     const SyllableCase cases[] = {
@@ -41,16 +56,7 @@ TEST(PinyinSyllable, SplitsIntoInitialFinalAndTone)
         { u"ér", u"", u"er", 2, u"e", u"er" },
         { u"ōu", u"", u"ou", 1, u"o", u"ou" },
     };
-    for (const SyllableCase& c : cases) {
-        std::optional<Syllable> s = ParsePinyinSyllable(c.text);
-        ASSERT_TRUE(s) << Narrow(c.text);
-        EXPECT_EQ(s->initial, c.initial);
-        EXPECT_EQ(s->final, c.final);
-        EXPECT_EQ(s->tone, c.tone);
-        SyllableKeys keys = LookupKeysOf(*s);
-        EXPECT_EQ(keys.sheng, c.sheng);
-        EXPECT_EQ(keys.yun, c.yun);
-    }
+    ExpectSplits(ParsePinyinSyllable, cases);
 }
 
 TEST(PinyinSyllable, RefusesWhatIsNoSyllable)
@@ -76,16 +82,7 @@ TEST(ZhuyinSyllable, SplitsIntoInitialFinalAndTone)
         { u"ㄩㄥ", u"", u"ㄩㄥ", 1, u"ㄩ", u"ㄩㄥ" },
         { u"ㄞˋ", u"", u"ㄞ", 4, u"ㄞ", u"ㄞ" },
     };
-    for (const SyllableCase& c : cases) {
-        std::optional<Syllable> s = ParseZhuyinSyllable(c.text);
-        ASSERT_TRUE(s) << Narrow(c.text);
-        EXPECT_EQ(s->initial, c.initial);
-        EXPECT_EQ(s->final, c.final);
-        EXPECT_EQ(s->tone, c.tone);
-        SyllableKeys keys = LookupKeysOf(*s);
-        EXPECT_EQ(keys.sheng, c.sheng);
-        EXPECT_EQ(keys.yun, c.yun);
-    }
+    ExpectSplits(ParseZhuyinSyllable, cases);
 }
 
 TEST(ZhuyinSyllable, RefusesWhatIsNoSyllable)
