@@ -1,5 +1,5 @@
 // The seam between a windowed control and the container that hosts it in a
-// parent window (the control site of the windowing layer).
+// parent window.
 //
 // A site hosts a control this way:
 //   1. creates the object by class (class_objects.h) and casts it to
@@ -19,30 +19,20 @@
 #pragma once
 
 #include "platform/com/hresult.h"
+#include "platform/gdi/gdi_types.h"
 #include "platform/window_handle.h"
-
-#include <cstdint>
 
 namespace plat {
 
-// In the parent window's client coordinates; right and bottom exclusive.
-struct ControlRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-
-    int32_t Width() const { return right - left; }
-    int32_t Height() const { return bottom - top; }
-    bool operator==(const ControlRect&) const = default;
-};
+// Rectangles of the seam are in the parent window's client coordinates,
+// right and bottom exclusive (plat::Rect).
 
 class IControlWindowSite {
 public:
     virtual ~IControlWindowSite();
 
     // The control asks to occupy `rect`.
-    virtual HRESULT OnPosRectChange(const ControlRect& rect) = 0;
+    virtual HRESULT OnPosRectChange(const Rect& rect) = 0;
 };
 
 class IControlWindow {
@@ -51,8 +41,8 @@ public:
 
     // The site stays the container's; null detaches the control from it.
     virtual HRESULT SetSite(IControlWindowSite* site) = 0;
-    virtual HRESULT CreateControlWindow(HWND parent, const ControlRect& rect, HWND& window) = 0;
-    virtual HRESULT SetObjectRects(const ControlRect& rect) = 0;
+    virtual HRESULT CreateControlWindow(HWND parent, const Rect& rect, HWND& window) = 0;
+    virtual HRESULT SetObjectRects(const Rect& rect) = 0;
     virtual HRESULT DestroyControlWindow() = 0;
 };
 

@@ -1,0 +1,36 @@
+// Buttons: the layer's "Button" window class and CButton, the class that
+// the system's own buttons derive from (CSkinButton, CSkinToggleButton).
+//
+// What the class does now: push buttons (BS_PUSHBUTTON, BS_DEFPUSHBUTTON)
+// and owner-drawn buttons (BS_OWNERDRAW). A press captures the mouse and
+// pushes the button; moving out and back pops and pushes it; a release
+// over it sends BN_CLICKED to the parent (WM_COMMAND), a release elsewhere
+// sends nothing; Space does the same from the keyboard; BM_CLICK clicks. A
+// double click acts as a press. Owner-drawn buttons ask their parent to
+// draw them with WM_DRAWITEM (ODT_BUTTON, ODA_DRAWENTIRE, ODS_SELECTED while
+// pushed, ODS_FOCUS, ODS_DISABLED), which reaches CButton::DrawItem of a
+// button attached to a CButton; others draw a plain face with their text.
+#pragma once
+
+#include "platform/ui/cwnd.h"
+
+namespace plat {
+
+class CButton : public CWnd {
+public:
+    bool Create(std::u16string_view text, DWORD style, const Rect& rect, HWND parent, int id);
+
+    UINT GetState() const;
+    void SetState(bool pushed);
+    int GetCheck() const;
+    void SetCheck(int check);
+    UINT GetButtonStyle() const;
+    void SetButtonStyle(UINT style, bool redraw = true);
+
+    // Owner-drawn buttons draw here.
+    virtual void DrawItem(DRAWITEMSTRUCT* item);
+
+    bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+};
+
+} // namespace plat
