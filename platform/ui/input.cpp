@@ -438,6 +438,7 @@ HWND GetCapture()
 HWND SetFocus(HWND hwnd)
 {
     UiThreadState& thread = ThisUiThread();
+    HWND before = IsWindow(thread.focus) ? thread.focus : nullptr;
     if (hwnd) {
         if (!OwnedByThisThread(hwnd))
             return nullptr;
@@ -448,15 +449,16 @@ HWND SetFocus(HWND hwnd)
         if (thread.active != top)
             SetActiveWindow(top);
     }
+    // Activating the window may have moved the focus already.
     HWND old = IsWindow(thread.focus) ? thread.focus : nullptr;
     if (old == hwnd)
-        return old;
+        return before;
     thread.focus = hwnd;
     if (old)
         SendMessage(old, WM_KILLFOCUS, WPARAM(hwnd), 0);
     if (hwnd && thread.focus == hwnd && IsWindow(hwnd))
         SendMessage(hwnd, WM_SETFOCUS, WPARAM(old), 0);
-    return old;
+    return before;
 }
 
 HWND GetFocus()
