@@ -148,17 +148,9 @@ private:
         Rect client;
         GetClientRect(&client);
         if (OwnerDrawn()) {
-            DRAWITEMSTRUCT item;
-            item.CtlType = ODT_BUTTON;
-            item.CtlID = UINT(GetDlgCtrlID());
-            item.itemAction = ODA_DRAWENTIRE;
-            item.itemState = (m_pushed ? ODS_SELECTED : 0) | (plat::GetFocus() == m_hWnd ? ODS_FOCUS : 0)
+            UINT state = (m_pushed ? ODS_SELECTED : 0) | (plat::GetFocus() == m_hWnd ? ODS_FOCUS : 0)
                 | (IsWindowEnabled() ? 0 : ODS_DISABLED);
-            item.hwndItem = m_hWnd;
-            item.hDC = dc.get();
-            item.rcItem = client;
-            if (HWND parent = plat::GetParent(m_hWnd))
-                plat::SendMessage(parent, WM_DRAWITEM, item.CtlID, PtrToLParam(&item));
+            DrawControlByParent(m_hWnd, ODT_BUTTON, state, dc.get(), client);
             return;
         }
         dc->FillRect(client, GetSysColorBrush(COLOR_BTNFACE));

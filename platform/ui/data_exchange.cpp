@@ -4,13 +4,14 @@
 #include "platform/text/code_page_conversion.h"
 #include "platform/ui/cwnd.h"
 #include "platform/ui/input.h"
+#include "platform/ui/integer_text.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_state.h"
 #include "platform/ui/window_tree.h"
 #include "platform/ui/win_app.h"
 
-#include <charconv>
+#include <climits>
 #include <cstdio>
 
 namespace plat {
@@ -22,30 +23,6 @@ void Complain(CDataExchange* dx, const std::u16string& text)
     std::u16string caption = GetApp() ? GetApp()->m_appName : std::u16string();
     PlatformMessageBox(dx->m_pDlgWnd ? dx->m_pDlgWnd->m_hWnd : nullptr, text.c_str(), caption.c_str(),
         MB_ICONEXCLAMATION);
-}
-
-bool ParseInt(const std::u16string& text, int* out)
-{
-    std::size_t b = 0, e = text.size();
-    while (b < e && (text[b] == u' ' || text[b] == u'\t'))
-        ++b;
-    while (e > b && (text[e - 1] == u' ' || text[e - 1] == u'\t'))
-        --e;
-    std::string narrow;
-    for (std::size_t i = b; i < e; ++i) {
-        if (text[i] > 0x7F)
-            return false;
-        narrow.push_back(char(text[i]));
-    }
-    if (narrow.empty())
-        return false;
-    const char* first = narrow.data() + (narrow[0] == '+' ? 1 : 0);
-    int value = 0;
-    auto [end, error] = std::from_chars(first, narrow.data() + narrow.size(), value);
-    if (error != std::errc() || end != narrow.data() + narrow.size())
-        return false;
-    *out = value;
-    return true;
 }
 
 } // namespace
@@ -105,7 +82,10 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control)
     }
 }
 
-void DDX_Text(CDataExchange* dx, int id, std::u16string& value)
+namespace {
+
+template<typename Text, typename Get, typename Set>
+void ExchangeText(CDataExchange* dx, int id, Text& value, Get get, Set set)
 {
     if (dx->Failed())
         return;
@@ -113,22 +93,23 @@ void DDX_Text(CDataExchange* dx, int id, std::u16string& value)
     if (!control)
         return;
     if (dx->m_bSaveAndValidate)
-        value = GetWindowText(control);
+        value = get(control);
     else
-        SetWindowText(control, value);
+        set(control, value);
+}
+
+} // namespace
+
+void DDX_Text(CDataExchange* dx, int id, std::u16string& value)
+{
+    ExchangeText(dx, id, value, [](HWND c) { return GetWindowText(c); },
+        [](HWND c, const std::u16string& v) { SetWindowText(c, v); });
 }
 
 void DDX_Text(CDataExchange* dx, int id, std::string& value)
 {
-    if (dx->Failed())
-        return;
-    HWND control = dx->PrepareEditCtrl(id);
-    if (!control)
-        return;
-    if (dx->m_bSaveAndValidate)
-        value = GetWindowTextA(control);
-    else
-        SetWindowTextA(control, value);
+    ExchangeText(dx, id, value, [](HWND c) { return GetWindowTextA(c); },
+        [](HWND c, const std::string& v) { SetWindowTextA(c, v); });
 }
 
 void DDX_Text(CDataExchange* dx, int id, int& value)
@@ -143,13 +124,13 @@ void DDX_Text(CDataExchange* dx, int id, int& value)
         SetWindowText(control, std::u16string(digits.begin(), digits.end()));
         return;
     }
-    int parsed = 0;
-    if (!ParseInt(GetWindowText(control), &parsed)) {
+    std::optional<long long> parsed = ParseIntegerText(GetWindowText(control));
+    if (!parsed || *parsed < INT_MIN || *parsed > INT_MAX) {
         Complain(dx, kDdxIntegerMessage);
         dx->Fail();
         return;
     }
-    value = parsed;
+    value = int(*parsed);
 }
 
 namespace {

@@ -190,7 +190,7 @@ bool HeadlessBackend::DeliverInput(bool idle)
     ++m_stepsRun;
     m_idleSince.reset();
     if (step.kind == UiStepKind::Wait) {
-        if (CurrentUiClock().IsManual()) {
+        if (CurrentUiClock()->IsManual()) {
             // Only the clock the timers read moves; nothing waits.
             lock.unlock();
             AdvanceManualUiClock(step.ms);

@@ -151,6 +151,14 @@ Hit HitInside(WindowObject* w, Point pt)
     return { w, code };
 }
 
+bool OwnsEnabledPopup(const WindowObject* owner, const std::vector<WindowObject*>& tops)
+{
+    for (const WindowObject* w : tops)
+        if (w->owner == owner && w->life == WindowLife::Alive && IsVisibleChain(w) && !(w->style & WS_DISABLED))
+            return true;
+    return false;
+}
+
 Hit HitTestScreen(Point pt)
 {
     std::vector<WindowObject*> tops;
@@ -163,6 +171,13 @@ Hit HitTestScreen(Point pt)
             continue;
         if (!IsVisibleChain(top) || !ScreenRectOf(top).Contains(pt))
             continue;
+        if (top->style & WS_DISABLED) {
+            // The owner of a modal dialog takes the input away (nothing
+            // gets it); any other disabled window lets it through.
+            if (OwnsEnabledPopup(top, tops))
+                return {};
+            continue;
+        }
         Hit h = HitInside(top, pt);
         if (h.window)
             return h;

@@ -6,8 +6,10 @@
 // when the user-interface thread takes it from its queue (after the posted
 // messages): mouse events go to the capture window, else to the window
 // under the pointer (WM_NCHITTEST decides; HTTRANSPARENT passes the event to
-// what lies below, a disabled child passes it to its parent, a disabled
-// top-level window drops it), after WM_SETCURSOR; a second press within the
+// what lies below, a disabled child passes it to its parent; a disabled
+// top-level window drops it while it owns a visible enabled window, as the
+// owner of a modal dialog does, and lets it through to what lies below
+// otherwise, as a tooltip does), after WM_SETCURSOR; a second press within the
 // double-click time and distance on a window whose class has CS_DBLCLKS is a
 // double click. Key events go to the focus window, else to the active one,
 // as WM_SYSKEYDOWN/UP while Alt is held. GetKeyState tells the state as of

@@ -346,12 +346,31 @@ TEST_F(InputTest, MouseInputSkipsTransparentAndDisabledChildren)
     EXPECT_TRUE(child.log.empty());
     EXPECT_EQ(left.log, std::vector<std::string>({ "move(22,20)", "down(22,20)", "up(22,20)" }));
 
-    // A disabled top-level window takes nothing at all.
-    left.EnableWindow(false);
+    // A disabled pop-up over a window lets the input through, as a tooltip.
+    InputWindow tip;
+    ASSERT_TRUE(tip.CreateEx(0, u"InputWindow", u"", WS_POPUP | WS_VISIBLE | WS_DISABLED, { 60, 10, 95, 40 }, nullptr, 0));
     left.log.clear();
     PushClick({ 70, 20 });
     PumpPending();
-    EXPECT_TRUE(left.log.empty());
+    EXPECT_TRUE(tip.log.empty());
+    EXPECT_EQ(left.log, std::vector<std::string>({ "move(70,20)", "down(70,20)", "up(70,20)" }));
+
+    // A disabled window that owns an enabled one (a modal dialog's owner)
+    // takes nothing, and nothing below it does either.
+    InputWindow below;
+    ASSERT_TRUE(below.CreateEx(0, u"InputWindow", u"", WS_POPUP | WS_VISIBLE, { 0, 500, 100, 600 }, nullptr, 0));
+    InputWindow owner;
+    ASSERT_TRUE(owner.CreateEx(0, u"InputWindow", u"", WS_POPUP | WS_VISIBLE, { 0, 500, 100, 600 }, nullptr, 0));
+    InputWindow modal;
+    ASSERT_TRUE(modal.CreateEx(0, u"InputWindow", u"", WS_POPUP | WS_VISIBLE, { 300, 500, 400, 600 }, owner.m_hWnd, 0));
+    owner.EnableWindow(false);
+    PumpPending();
+    owner.log.clear();
+    below.log.clear();
+    PushClick({ 50, 550 });
+    PumpPending();
+    EXPECT_TRUE(owner.log.empty());
+    EXPECT_TRUE(below.log.empty());
 }
 
 TEST_F(InputTest, APressActivatesItsTopLevelWindowAndBringsItToTheTop)

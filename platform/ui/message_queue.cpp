@@ -175,7 +175,7 @@ void WaitForWake(MessageQueue& queue, UiBackend& backend)
     for (int fd : backend.WaitDescriptors())
         fds.push_back({ fd, POLLIN, 0 });
     std::int64_t timeout = -1;
-    if (!CurrentUiClock().IsManual())
+    if (!CurrentUiClock()->IsManual())
         if (std::optional<std::int64_t> due = NextTimerDue())
             timeout = std::max<std::int64_t>(0, *due - UiNowMs());
     if (std::optional<std::int64_t> deadline = backend.WakeDeadline()) {

@@ -49,3 +49,12 @@ struct MEASUREITEMSTRUCT {
 };
 
 } // namespace plat
+
+namespace plat {
+
+// An owner-drawn control painting itself: WM_DRAWITEM to its parent for the
+// whole item (ODA_DRAWENTIRE) with the control's id, that state and the
+// paint context.
+void DrawControlByParent(HWND control, UINT ctlType, UINT itemState, DC* dc, const Rect& rect);
+
+} // namespace plat

@@ -296,33 +296,39 @@ bool EndPaint(HWND hwnd, PAINTSTRUCT* paint)
     return true;
 }
 
-std::unique_ptr<DC> GetDC(HWND hwnd)
+namespace {
+
+// A context over the window's client area or its whole window rectangle,
+// clipped to what of it shows.
+std::unique_ptr<DC> WindowContext(HWND hwnd, bool wholeWindow)
 {
-    if (!hwnd)
+    if (!hwnd || hwnd == Desktop())
         return DC::CreateCompatibleDC(nullptr);
     if (!OwnedByThisThread(hwnd))
         return nullptr;
     WindowObject* top = TopLevelOf(hwnd);
     Bitmap surface = EnsureSurface(top);
-    Point o = OriginOnSurface(hwnd);
-    Rect c = ClientRectInWindow(hwnd);
-    Rect clip = VisibleClientOnSurface(hwnd);
+    Point origin = OriginOnSurface(hwnd);
+    Rect clip = VisibleWindowOnSurface(hwnd);
+    if (!wholeWindow) {
+        Rect c = ClientRectInWindow(hwnd);
+        origin = { origin.x + c.left, origin.y + c.top };
+        clip = VisibleClientOnSurface(hwnd);
+    }
     MarkPresent(top, clip);
-    return DC::CreateForSurface(surface, { o.x + c.left, o.y + c.top }, clip);
+    return DC::CreateForSurface(surface, origin, clip);
+}
+
+} // namespace
+
+std::unique_ptr<DC> GetDC(HWND hwnd)
+{
+    return WindowContext(hwnd, false);
 }
 
 std::unique_ptr<DC> GetWindowDC(HWND hwnd)
 {
-    if (!hwnd)
-        return DC::CreateCompatibleDC(nullptr);
-    if (!OwnedByThisThread(hwnd))
-        return nullptr;
-    WindowObject* top = TopLevelOf(hwnd);
-    Bitmap surface = EnsureSurface(top);
-    Point o = OriginOnSurface(hwnd);
-    Rect clip = VisibleWindowOnSurface(hwnd);
-    MarkPresent(top, clip);
-    return DC::CreateForSurface(surface, o, clip);
+    return WindowContext(hwnd, true);
 }
 
 } // namespace plat

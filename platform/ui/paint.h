@@ -43,8 +43,9 @@ bool EndPaint(HWND hwnd, PAINTSTRUCT* paint);
 // A device context over the window's client area (GetDC) or the whole
 // window with its frame (GetWindowDC), clipped to what of it shows; what
 // is drawn reaches the backend the next time the thread waits. Releasing
-// the context is destroying it. GetDC(nullptr) is a memory context
-// compatible with the screen.
+// the context is destroying it. GetDC(nullptr) and the desktop window's
+// context are memory contexts compatible with the screen (what is drawn
+// there shows nowhere).
 std::unique_ptr<DC> GetDC(HWND hwnd);
 std::unique_ptr<DC> GetWindowDC(HWND hwnd);
 

@@ -25,28 +25,29 @@ private:
     PAINTSTRUCT m_ps;
 };
 
-class CClientDC {
+// A context of GetDC (client area) or GetWindowDC (whole window).
+class ScopedWindowDC {
 public:
-    explicit CClientDC(HWND hwnd) : m_dc(GetDC(hwnd)) { }
     DC* get() const { return m_dc.get(); }
     DC* operator->() const { return m_dc.get(); }
     DC& operator*() const { return *m_dc; }
     explicit operator bool() const { return m_dc != nullptr; }
+
+protected:
+    explicit ScopedWindowDC(std::unique_ptr<DC> dc) : m_dc(std::move(dc)) { }
 
 private:
     std::unique_ptr<DC> m_dc;
 };
 
-class CWindowDC {
+class CClientDC : public ScopedWindowDC {
 public:
-    explicit CWindowDC(HWND hwnd) : m_dc(GetWindowDC(hwnd)) { }
-    DC* get() const { return m_dc.get(); }
-    DC* operator->() const { return m_dc.get(); }
-    DC& operator*() const { return *m_dc; }
-    explicit operator bool() const { return m_dc != nullptr; }
+    explicit CClientDC(HWND hwnd) : ScopedWindowDC(GetDC(hwnd)) { }
+};
 
-private:
-    std::unique_ptr<DC> m_dc;
+class CWindowDC : public ScopedWindowDC {
+public:
+    explicit CWindowDC(HWND hwnd) : ScopedWindowDC(GetWindowDC(hwnd)) { }
 };
 
 } // namespace plat

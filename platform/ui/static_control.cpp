@@ -65,16 +65,7 @@ private:
         GetClientRect(&client);
         HWND parent = plat::GetParent(m_hWnd);
         if (Type() == SS_OWNERDRAW) {
-            DRAWITEMSTRUCT item;
-            item.CtlType = ODT_STATIC;
-            item.CtlID = UINT(GetDlgCtrlID());
-            item.itemAction = ODA_DRAWENTIRE;
-            item.itemState = IsWindowEnabled() ? 0 : ODS_DISABLED;
-            item.hwndItem = m_hWnd;
-            item.hDC = dc.get();
-            item.rcItem = client;
-            if (parent)
-                plat::SendMessage(parent, WM_DRAWITEM, item.CtlID, PtrToLParam(&item));
+            DrawControlByParent(m_hWnd, ODT_STATIC, IsWindowEnabled() ? 0 : ODS_DISABLED, dc.get(), client);
             return;
         }
         dc->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));

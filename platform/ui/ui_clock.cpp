@@ -41,12 +41,9 @@ void SetUiClock(std::shared_ptr<UiClock> clock)
     ClockSlot() = clock ? std::move(clock) : std::make_shared<SteadyUiClock>();
 }
 
-const UiClock& CurrentUiClock()
+std::shared_ptr<UiClock> CurrentUiClock()
 {
-    // The clock object lives as long as it is the current one; callers
-    // read it at once, on the thread that set it.
-    std::lock_guard lock(g_clockMutex);
-    return *ClockSlot();
+    return CurrentClockShared();
 }
 
 bool AdvanceManualUiClock(std::int64_t ms)

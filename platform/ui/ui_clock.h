@@ -35,7 +35,7 @@ private:
 
 // Null puts the machine's clock back.
 void SetUiClock(std::shared_ptr<UiClock> clock);
-const UiClock& CurrentUiClock();
+std::shared_ptr<UiClock> CurrentUiClock();
 // Moves the current clock forward when it is a manual one; false otherwise.
 bool AdvanceManualUiClock(std::int64_t ms);
 std::int64_t UiNowMs();

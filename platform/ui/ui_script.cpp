@@ -31,29 +31,21 @@ UiStep Up(int x, int y, MouseButton button) { return Mouse(UiStepKind::MouseUp, 
 UiStep Click(int x, int y, MouseButton button) { return Mouse(UiStepKind::Click, x, y, button); }
 UiStep DoubleClick(int x, int y) { return Mouse(UiStepKind::DoubleClick, x, y, MouseButton::Left); }
 
-UiStep KeyDown(UINT vk)
-{
-    UiStep s;
-    s.kind = UiStepKind::KeyDown;
-    s.keys = { vk };
-    return s;
-}
+namespace {
 
-UiStep KeyUp(UINT vk)
+UiStep KeyStep(UiStepKind kind, std::vector<UINT> keys)
 {
     UiStep s;
-    s.kind = UiStepKind::KeyUp;
-    s.keys = { vk };
-    return s;
-}
-
-UiStep Keys(std::vector<UINT> keys)
-{
-    UiStep s;
-    s.kind = UiStepKind::Keys;
+    s.kind = kind;
     s.keys = std::move(keys);
     return s;
 }
+
+} // namespace
+
+UiStep KeyDown(UINT vk) { return KeyStep(UiStepKind::KeyDown, { vk }); }
+UiStep KeyUp(UINT vk) { return KeyStep(UiStepKind::KeyUp, { vk }); }
+UiStep Keys(std::vector<UINT> keys) { return KeyStep(UiStepKind::Keys, std::move(keys)); }
 
 UiStep Type(std::u16string text)
 {

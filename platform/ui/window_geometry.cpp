@@ -39,10 +39,13 @@ std::size_t FirstNotTopmost(const std::vector<WindowObject*>& list)
     return i;
 }
 
-void Restack(WindowObject* w, HWND insertAfter)
+// Returns whether the order changed.
+bool Restack(WindowObject* w, HWND insertAfter)
 {
     std::lock_guard lock(WindowTreeMutex());
     std::vector<WindowObject*>& list = w->parent->children;
+    std::vector<WindowObject*> before = list;
+    DWORD exStyleBefore = w->exStyle;
     std::vector<WindowObject*> moving { w };
     bool topLevel = IsTopLevel(w);
     bool toTop = insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST;
@@ -77,6 +80,7 @@ void Restack(WindowObject* w, HWND insertAfter)
         pos = it == list.end() ? 0 : std::size_t(it - list.begin()) + 1;
     }
     list.insert(list.begin() + std::ptrdiff_t(pos), moving.begin(), moving.end());
+    return list != before || w->exStyle != exStyleBefore;
 }
 
 } // namespace
@@ -207,8 +211,7 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     }
     bool changes = next != hwnd->rect;
     bool handedToSite = changes && hwnd->site && MoveThroughSite(hwnd, next);
-    if (!(flags & SWP_NOZORDER)) {
-        Restack(hwnd, insertAfter);
+    if (!(flags & SWP_NOZORDER) && Restack(hwnd, insertAfter)) {
         if (!IsTopLevel(hwnd) && IsVisibleChain(hwnd) && !(flags & SWP_NOREDRAW)) {
             MarkInvalid(hwnd, ClientBounds(hwnd), true);
             MarkFrameDirty(hwnd);

@@ -2,6 +2,7 @@
 
 #include "platform/text/code_page_conversion.h"
 #include "platform/ui/input.h"
+#include "platform/ui/integer_text.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/system_metrics.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/window_styles.h"
 #include "platform/ui/window_tree.h"
 
-#include <charconv>
 #include <climits>
 
 namespace plat {
@@ -310,31 +310,12 @@ int GetDlgItemInt(HWND dialog, int id, bool* ok, bool isSigned)
     HWND item = GetDlgItem(dialog, id);
     if (!item)
         return 0;
-    std::u16string text = GetWindowText(item);
-    std::size_t b = 0;
-    std::size_t e = text.size();
-    while (b < e && (text[b] == u' ' || text[b] == u'\t'))
-        ++b;
-    while (e > b && (text[e - 1] == u' ' || text[e - 1] == u'\t'))
-        --e;
-    std::string narrow;
-    for (std::size_t i = b; i < e; ++i) {
-        if (text[i] > 0x7F)
-            return 0;
-        narrow.push_back(char(text[i]));
-    }
-    if (narrow.empty() || (!isSigned && narrow[0] == '-'))
-        return 0;
-    long long value = 0;
-    const char* first = narrow.data() + (narrow[0] == '+' ? 1 : 0);
-    auto [end, error] = std::from_chars(first, narrow.data() + narrow.size(), value);
-    if (error != std::errc() || end != narrow.data() + narrow.size())
-        return 0;
-    if (isSigned ? (value < INT_MIN || value > INT_MAX) : (value < 0 || value > UINT_MAX))
+    std::optional<long long> value = ParseIntegerText(GetWindowText(item));
+    if (!value || (isSigned ? (*value < INT_MIN || *value > INT_MAX) : (*value < 0 || *value > UINT_MAX)))
         return 0;
     if (ok)
         *ok = true;
-    return int(value);
+    return int(*value);
 }
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam)
