@@ -2,13 +2,17 @@
 // frequency table and server folder agree with each other and with the
 // description, and building again gives the same bytes.
 #include "tools/collection/collection_builder.h"
+#include "tools/collection/account_list.h"
 #include "tools/collection/collection_data.h"
+#include "tools/collection/dictionary_picture.h"
 #include "tools/collection/description_loader.h"
 #include "tools/collection/frequency_version.h"
 #include "tools/collection/page_image.h"
 
 #include "common/file_bytes.h"
+#include "common/little_endian.h"
 #include "common/tiff_image.h"
+#include "controls/dictimage/model/image_packet_decoder.h"
 #include "controls/pageview/model/page_text_record.h"
 #include "search/record_decipher.h"
 #include "tools/fixtures/run_program.h"
@@ -267,6 +271,76 @@ TEST_F(ShippedCollection, ServerFolderOpensAndAgreesWithThePlan)
         EXPECT_EQ(data->Catalogue().RollOfPage(page.pageNumber)->number, page.roll);
 }
 
+TEST_F(ShippedCollection, DictionaryEntriesHoldTheirReadingsAndAFourGreyPicture)
+{
+    std::string error;
+    std::optional<DictionaryStore> store = DictionaryStore::Load(Out() / kServerFolder / kDictionaryStoreFile, error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_EQ(store->Size(), Description().dictionary.size());
+    ASSERT_GE(Description().dictionary.size(), 10u);
+    for (const DictionaryEntryDescription& described : Description().dictionary) {
+        SCOPED_TRACE(std::string("entry ") + std::to_string(described.character));
+        std::span<const uint8_t> entry = store->Entry(described.character).value();
+        ASSERT_GE(entry.size(), 76u);
+        auto field = [&](size_t offset) { return LoadLe32(entry.data() + offset); };
+        auto reading = [&](size_t at) {
+            std::u16string text;
+            for (uint32_t i = 0; i < field(at + 4); ++i)
+                text += static_cast<char16_t>(LoadLe16(entry.data() + field(at) + 2 * i));
+            return text;
+        };
+        for (size_t slot = 0; slot < 4; ++slot) {
+            EXPECT_EQ(reading(4 + 8 * slot), slot < described.pinyin.size() ? described.pinyin[slot] : u"");
+            EXPECT_EQ(reading(36 + 8 * slot), slot < described.zhuyin.size() ? described.zhuyin[slot] : u"");
+        }
+        uint32_t packetOffset = field(68), packetLength = field(72);
+        ASSERT_EQ(packetOffset + packetLength, entry.size());
+        CImagePacketDecoder decoder;
+        ASSERT_TRUE(decoder.Split(entry.data() + packetOffset, packetLength));
+        ASSERT_TRUE(decoder.Decipher());
+        ASSERT_TRUE(decoder.MergePlanes()) << static_cast<int>(decoder.Failure());
+        EXPECT_EQ(decoder.Width(), kDictionaryPictureWidth);
+        EXPECT_EQ(decoder.Height(), kDictionaryPictureHeight);
+        // The picture uses all four greys: black ink, the light band, the
+        // dark readings and the white ground.
+        std::set<int> greys;
+        for (int row = 0; row < decoder.Height(); ++row)
+            for (uint32_t b = 0; b < decoder.RowBytes(); ++b) {
+                uint8_t pair = decoder.Bits()[row * decoder.RowBytes() + b];
+                greys.insert(pair >> 4);
+                greys.insert(pair & 15);
+            }
+        EXPECT_EQ(greys, (std::set<int> { 0, 1, 2, 3 }));
+    }
+}
+
+TEST_F(ShippedCollection, VariantTablesAndAccountsAreThoseOfTheDescription)
+{
+    Bytes installed = ReadAll(Out() / kInstallFolder / "Database" / "HzTrans.txt");
+    EXPECT_EQ(ReadAll(Out() / kServerFolder / kServerVariantTableFile), installed);
+    CCharTransTable table;
+    ASSERT_TRUE(table.Load(Out() / kInstallFolder / "Database" / "HzTrans.txt"));
+    ASSERT_EQ(table.GetEntryCount(), static_cast<int>(Description().variants.size()));
+    for (const VariantDescription& variant : Description().variants) {
+        char16_t found[8];
+        int count = 0;
+        ASSERT_TRUE(table.GetVariants(variant.mask, variant.character, found, 8, count));
+        EXPECT_NE(std::find(found, found + count, variant.variant), found + count) << static_cast<int>(variant.character);
+    }
+
+    std::string error;
+    std::optional<std::vector<AccountDescription>> accounts = LoadAccountList(Out() / kServerFolder / kAccountListFile, error);
+    ASSERT_TRUE(accounts) << error;
+    ASSERT_EQ(accounts->size(), Description().accounts.size());
+    for (size_t i = 0; i < accounts->size(); ++i) {
+        EXPECT_EQ((*accounts)[i].user, Description().accounts[i].user);
+        EXPECT_EQ((*accounts)[i].addresses, Description().accounts[i].addresses);
+    }
+    // No password is ever part of the built collection.
+    for (const auto& [name, bytes] : Tree(Out()))
+        EXPECT_EQ(name.find("password"), std::string::npos) << name;
+}
+
 TEST_F(ShippedCollection, BuildsTheSameBytesAgainAndFromTheProgram)
 {
     std::string error;
@@ -278,6 +352,9 @@ TEST_F(ShippedCollection, BuildsTheSameBytesAgainAndFromTheProgram)
         EXPECT_EQ(again->pages[i].encipheredRecord, Built().pages[i].encipheredRecord);
         EXPECT_EQ(again->pages[i].image, Built().pages[i].image);
     }
+    ASSERT_EQ(again->dictionary.size(), Built().dictionary.size());
+    for (size_t i = 0; i < again->dictionary.size(); ++i)
+        EXPECT_EQ(again->dictionary[i].entry, Built().dictionary[i].entry);
 
     TempDir other;
     ProgramResult run = RunProgram(QVRO_COLLECTION_PROGRAM, { (other.Path() / "out").string() });

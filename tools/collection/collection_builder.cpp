@@ -1,7 +1,11 @@
 #include "tools/collection/collection_builder.h"
 
 #include "search/record_decipher.h"
+#include "tools/collection/code_points.h"
 #include "tools/collection/collection_outputs.h"
+#include "tools/collection/dictionary_entry.h"
+#include "tools/collection/dictionary_picture.h"
+#include "tools/fixtures/image_packet_writer.h"
 #include "tools/collection/page_image.h"
 #include "tools/collection/page_record.h"
 #include "tools/fixtures/page_image_substituter.h"
@@ -32,6 +36,26 @@ std::vector<FrequencyBlock> FrequencyTableOf(const std::vector<BuiltPage>& pages
 std::string PageName(uint32_t pageNumber)
 {
     return "page " + std::to_string(pageNumber);
+}
+
+std::optional<BuiltDictionaryEntry> BuildDictionaryEntry(const CollectionDescription& description,
+                                                         const DictionaryEntryDescription& entry, const PageFont& font,
+                                                         std::string& error)
+{
+    std::optional<DictionaryPlanes> planes = RenderDictionaryPicture(description, entry, font, error);
+    if (!planes)
+        return std::nullopt;
+    std::vector<uint8_t> packet = BuildFourGreyPacket(planes->first, planes->second);
+    if (packet.empty()) {
+        error = "libtiff cannot write the entry's picture";
+        return std::nullopt;
+    }
+    std::optional<std::vector<uint8_t>> bytes = DictionaryEntryBytes(entry.character, { entry.pinyin, entry.zhuyin }, packet);
+    if (!bytes) {
+        error = "a reading is empty or too long";
+        return std::nullopt;
+    }
+    return BuiltDictionaryEntry { entry.character, std::move(*bytes) };
 }
 
 } // namespace
@@ -74,6 +98,15 @@ std::optional<BuiltCollection> BuildCollection(const CollectionDescription& desc
         }
         page.encipheredRecord = std::move(*enciphered);
     }
+
+    for (const DictionaryEntryDescription& entry : description.dictionary) {
+        std::optional<BuiltDictionaryEntry> entryBytes = BuildDictionaryEntry(description, entry, font, error);
+        if (!entryBytes) {
+            error = "dictionary entry " + CodePointName(entry.character) + ": " + error;
+            return std::nullopt;
+        }
+        built.dictionary.push_back(std::move(*entryBytes));
+    }
     return built;
 }
 
@@ -86,6 +119,9 @@ const std::vector<CollectionOutput>& CollectionOutputs()
         { "server catalogue", WriteServerCatalogue },
         { "catalogue (install)", WriteInstallCatalogue },
         { "lookup files (install)", WriteInstallLookupFiles },
+        { "dictionary", WriteDictionaryStore },
+        { "variant tables", WriteVariantTables },
+        { "accounts", WriteAccountList },
     };
     return outputs;
 }

@@ -4,9 +4,11 @@
 //   install/   files of the reader's installation folder:
 //              data/qvro.frq, data/Version.txt,
 //              Database/book.idx, book.dat, roll.idx, roll.dat (the catalogue),
-//              Database/Input/ the 42 lookup files
+//              Database/Input/ the 42 lookup files,
+//              Database/HzTrans.txt (the variant table)
 //   server/    the reference server's data folder (see collection_data.h):
-//              catalogue.txt, pages.dat, qvro.frq, Version.txt
+//              catalogue.txt, pages.dat, qvro.frq, Version.txt,
+//              dictionary.dat, HzTrans.txt, accounts.txt
 // Nothing is written when the build fails.
 #pragma once
 
@@ -29,9 +31,16 @@ struct BuiltPage {
     std::vector<uint8_t> image; // Group 4 TIFF, substituted
 };
 
+// A whole dictionary entry with its image packet (dictionary_entry.h).
+struct BuiltDictionaryEntry {
+    char16_t character = 0;
+    std::vector<uint8_t> entry;
+};
+
 struct BuiltCollection {
     CollectionPlan plan;
     std::vector<BuiltPage> pages;                // as plan.pages
+    std::vector<BuiltDictionaryEntry> dictionary; // as the description's entries
     std::vector<FrequencyBlock> frequencyTable; // a block for every 4000 page numbers up to the last page
 };
 

@@ -1,6 +1,7 @@
 #include "tools/collection/collection_data.h"
 
 #include "search/record_decipher.h"
+#include "tools/collection/account_list.h"
 #include "tools/collection/frequency_version.h"
 #include "tools/collection/input_files.h"
 
@@ -41,7 +42,19 @@ std::optional<CollectionData> CollectionData::Open(const std::filesystem::path& 
         error = folder.string() + ": " + error;
         return std::nullopt;
     }
-    CollectionData data(std::move(*catalogue), std::move(*pages));
+    std::optional<DictionaryStore> dictionary = DictionaryStore::Load(folder / kDictionaryStoreFile, error);
+    if (!dictionary)
+        return std::nullopt;
+    std::optional<std::vector<AccountDescription>> accounts = LoadAccountList(folder / kAccountListFile, error);
+    if (!accounts)
+        return std::nullopt;
+    CollectionData data(std::move(*catalogue), std::move(*pages), std::move(*dictionary));
+    data.m_accounts = std::move(*accounts);
+    std::filesystem::path variants = folder / kServerVariantTableFile;
+    if (!data.m_variants.Load(variants)) {
+        error = variants.string() + ": cannot be read as a variant table";
+        return std::nullopt;
+    }
 
     std::filesystem::path table = folder / kFrequencyTableFile;
     if (!ReadInputFile(table, kMaxFrequencyTableBytes, data.m_frequencyTable, error))

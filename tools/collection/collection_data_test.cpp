@@ -1,8 +1,10 @@
 #include "tools/collection/collection_data.h"
 
+#include "tools/collection/account_list.h"
 #include "tools/collection/frequency_version.h"
 #include "tools/fixtures/frequency_table_writer.h"
 #include "tools/fixtures/temp_dir.h"
+#include "tools/fixtures/variant_table_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,9 @@ namespace {
 
 class CollectionDataFolder : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { WriteFolder(); }
+
+    void WriteFolder()
     {
         // Book 1 holds roll 1 (pages 6 to 9) and book 2 roll 2 (4006, 4008).
         WriteCatalogue({ { 1, 0, 1, 1, 1, 1, 6, 9, u"論語", u"孔子弟子", u"春秋" },
@@ -21,6 +25,9 @@ protected:
         WritePages({ 6, 8, 9, 4006, 4008 });
         WriteTable(2);
         Write(kFrequencyVersionFile, FrequencyVersionText(5));
+        Write(kDictionaryStoreFile, *DictionaryStoreBytes({ { u'天', { 1, 2, 3 } } }));
+        Write(kServerVariantTableFile, VariantTableBytes({ { u'為', u'爲', 1 } }));
+        Write(kAccountListFile, AccountListText({ { "reader", { "127.0.0.1" } } }));
     }
 
     void Write(const char* name, std::string_view bytes)
@@ -77,6 +84,14 @@ TEST_F(CollectionDataFolder, OpensWhatAgrees)
     EXPECT_EQ(data->Pages().PageNumbers().size(), 5u);
     EXPECT_EQ(data->Catalogue().RollOfPage(4008)->book, 2);
     EXPECT_EQ((*data->Pages().Form(4008, PageForm::Image))[0], static_cast<uint8_t>(4008));
+    std::optional<std::span<const uint8_t>> entry = data->Dictionary().Entry(u'天');
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(std::vector<uint8_t>(entry->begin(), entry->end()), (std::vector<uint8_t> { 1, 2, 3 }));
+    EXPECT_FALSE(data->Dictionary().Entry(u'地'));
+    ASSERT_EQ(data->Variants().GetEntryCount(), 1);
+    EXPECT_EQ(data->Variants().Entries()[0], (CharTransEntry { u'為', u'爲', 1 }));
+    ASSERT_EQ(data->Accounts().size(), 1u);
+    EXPECT_EQ(data->Accounts()[0].user, "reader");
 }
 
 TEST_F(CollectionDataFolder, RefusesAPageOutsideEveryRoll)
@@ -113,6 +128,15 @@ TEST_F(CollectionDataFolder, NamesAMissingOrDamagedFile)
     EXPECT_NE(OpenFails().find("pages.dat: not a page store"), std::string::npos);
     std::filesystem::remove(m_dir.Path() / kServerCatalogueFile);
     EXPECT_NE(OpenFails().find("catalogue.txt: cannot be read"), std::string::npos);
+}
+
+TEST_F(CollectionDataFolder, NamesAMissingDictionaryAccountListOrVariantTable)
+{
+    for (const char* file : { kDictionaryStoreFile, kAccountListFile, kServerVariantTableFile }) {
+        WriteFolder();
+        std::filesystem::remove(m_dir.Path() / file);
+        EXPECT_NE(OpenFails().find(file), std::string::npos) << file;
+    }
 }
 
 } // namespace

@@ -22,6 +22,15 @@ bool WritePageStore(const CollectionDescription& description, const BuiltCollect
 // server/catalogue.txt
 bool WriteServerCatalogue(const CollectionDescription& description, const BuiltCollection& built,
                           const std::filesystem::path& folder, std::string& error);
+// server/dictionary.dat
+bool WriteDictionaryStore(const CollectionDescription& description, const BuiltCollection& built,
+                          const std::filesystem::path& folder, std::string& error);
+// install/Database/HzTrans.txt and server/HzTrans.txt
+bool WriteVariantTables(const CollectionDescription& description, const BuiltCollection& built,
+                        const std::filesystem::path& folder, std::string& error);
+// server/accounts.txt
+bool WriteAccountList(const CollectionDescription& description, const BuiltCollection& built,
+                      const std::filesystem::path& folder, std::string& error);
 
 // install/Database/book.idx, book.dat, roll.idx and roll.dat
 bool WriteInstallCatalogue(const CollectionDescription& description, const BuiltCollection& built,

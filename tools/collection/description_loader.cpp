@@ -1,7 +1,9 @@
 #include "tools/collection/description_loader.h"
 
+#include "platform/text/ascii_case.h"
 #include "platform/text/decimal.h"
 #include "platform/text/utf_conversion.h"
+#include "tools/collection/account_list.h"
 #include "tools/collection/code_points.h"
 #include "tools/collection/input_files.h"
 #include "tools/collection/lookup_lists.h"
@@ -19,7 +21,6 @@ constexpr std::uintmax_t kMaxTextFileBytes = 1u << 20;
 // The catalogue's name fields hold up to 127 units.
 constexpr size_t kMaxNameUnits = 127;
 constexpr size_t kMaxReadings = 4;
-constexpr size_t kMaxUserUnits = 31;
 
 class StatementParser {
 public:
@@ -240,21 +241,17 @@ private:
             return Fail("account needs USER|ADDRESS ...");
         AccountDescription account;
         account.user = std::string(fields[0]);
-        bool plain = !account.user.empty() && account.user.size() <= kMaxUserUnits
-            && std::all_of(account.user.begin(), account.user.end(), [](char c) {
-                   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-               });
-        if (!plain)
+        if (!IsAccountUserName(account.user))
             return Fail("a user name is 1 to 31 ASCII letters and digits");
         for (std::string_view word : SplitWords(fields[1])) {
-            if (!IsIpv4(word))
+            if (!IsDottedIpv4(word))
                 return Fail("'" + std::string(word) + "' is not a dotted IPv4 address");
             account.addresses.emplace_back(word);
         }
         if (account.addresses.empty())
             return Fail("an account needs at least one address");
         for (const AccountDescription& other : m_description.accounts)
-            if (other.user == account.user)
+            if (plat::EqualsAsciiNoCase(other.user, account.user))
                 return Fail("account " + account.user + " is given twice");
         m_description.accounts.push_back(std::move(account));
         return true;
@@ -348,14 +345,6 @@ private:
             reading.remove_suffix(1);
         return !reading.empty()
             && std::all_of(reading.begin(), reading.end(), [](char16_t c) { return c >= u'\u3105' && c <= u'\u3129'; });
-    }
-
-    static bool IsIpv4(std::string_view text)
-    {
-        std::vector<std::string_view> parts = SplitFields(text, '.');
-        return parts.size() == 4 && std::all_of(parts.begin(), parts.end(), [](std::string_view part) {
-                   return part.size() <= 3 && plat::ParsePlainDecimal(part, 255).has_value();
-               });
     }
 
     static std::string Narrow(const std::u16string& text) { return plat::Utf16ToUtf8(text); }
