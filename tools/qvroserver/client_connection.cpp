@@ -224,11 +224,19 @@ CClientConnection::Next CClientConnection::Reply(const std::optional<WireMessage
             return Next::End;
     if (m_faults.testMessageBytes > 0 && !SendWireMessage(*m_channel, EncodeTestMessage(m_faults.testMessageBytes)))
         return Next::End;
-    if (m_faults.dropMidPayload && !message->pieces.empty() && !message->pieces[0].empty()) {
-        const Piece& first = message->pieces[0];
-        int half = static_cast<int>((first.size() + 1) / 2);
-        if (SendHeader(*m_channel, message->header))
-            m_channel->Send(first.data(), half);
+    if (m_faults.dropMidPayload && !message->pieces.empty()) {
+        // Every piece but the last goes whole; of the last only the whole
+        // chunks of its first half, since a chunk of shared memory arrives
+        // whole or not at all.
+        bool sent = SendHeader(*m_channel, message->header);
+        for (size_t i = 0; sent && i + 1 < message->pieces.size(); ++i) {
+            const Piece& piece = message->pieces[i];
+            sent = piece.empty() || m_channel->Send(piece.data(), static_cast<int>(piece.size())) == static_cast<int>(piece.size());
+        }
+        const Piece& last = message->pieces.back();
+        int part = static_cast<int>(last.size() / 2 / CVelComm::kChunkSize * CVelComm::kChunkSize);
+        if (sent && part > 0)
+            m_channel->Send(last.data(), part);
         Note("dropped in the middle of a reply");
         return Next::End;
     }

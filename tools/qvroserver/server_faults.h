@@ -19,6 +19,6 @@ struct ServerFaults {
     std::map<uint32_t, int32_t> otherDiscPages; // these give StatusPageOnOtherDisc with the disc number
     uint32_t testMessageBytes = 0;      // a MsgTest of this length before every reply (0: none)
     int garbageHeaders = 0;             // headers of kGarbageHeaderKind before every reply
-    bool dropMidPayload = false;        // the first reply with a payload stops halfway and the channel closes
+    bool dropMidPayload = false;        // the first reply with a payload stops before its last piece ends; the channel closes
     bool stall = false;                 // requests are read but never answered
 };
