@@ -1,16 +1,12 @@
 #include "tools/collection/dictionary_entry.h"
 
-#include "common/little_endian.h"
+#include <algorithm>
 
 namespace {
 
-constexpr size_t kPinyinField = 4;
-constexpr size_t kZhuyinField = 36;
-constexpr size_t kPacketField = 68;
-
 bool Fits(const std::vector<std::u16string>& readings)
 {
-    if (readings.size() > kDictionaryReadingSlots)
+    if (readings.size() > kDictionaryReadings)
         return false;
     for (const std::u16string& reading : readings)
         if (reading.empty() || reading.size() > kMaxReadingUnits)
@@ -18,22 +14,16 @@ bool Fits(const std::vector<std::u16string>& readings)
     return true;
 }
 
-void Put(std::vector<uint8_t>& entry, size_t field, uint32_t value)
+// Appends the readings to the text area and notes where each lies.
+void AppendReadings(std::vector<uint8_t>& entry, std::array<DictionaryReading, kDictionaryReadings>& slots,
+                    const std::vector<std::u16string>& readings)
 {
-    StoreLe32(entry.data() + field, value);
-}
-
-// Appends the readings and writes their offset and length pairs from `field`.
-void AppendReadings(std::vector<uint8_t>& entry, size_t field, const std::vector<std::u16string>& readings)
-{
-    for (const std::u16string& reading : readings) {
-        Put(entry, field, static_cast<uint32_t>(entry.size()));
-        Put(entry, field + 4, static_cast<uint32_t>(reading.size()));
-        for (char16_t unit : reading) {
+    for (size_t i = 0; i < readings.size(); ++i) {
+        slots[i] = { static_cast<int32_t>(entry.size()), static_cast<int32_t>(readings[i].size()) };
+        for (char16_t unit : readings[i]) {
             entry.push_back(static_cast<uint8_t>(unit));
             entry.push_back(static_cast<uint8_t>(unit >> 8));
         }
-        field += 8;
     }
 }
 
@@ -44,15 +34,18 @@ std::optional<std::vector<uint8_t>> DictionaryEntryBytes(char16_t character, con
 {
     if (!Fits(readings.pinyin) || !Fits(readings.zhuyin))
         return std::nullopt;
+    DictionaryEntryHeader header;
+    header.unused = character;
     std::vector<uint8_t> entry(kDictionaryEntryHeaderBytes, 0);
-    Put(entry, 0, character);
-    AppendReadings(entry, kPinyinField, readings.pinyin);
-    AppendReadings(entry, kZhuyinField, readings.zhuyin);
+    AppendReadings(entry, header.pinyin, readings.pinyin);
+    AppendReadings(entry, header.zhuyin, readings.zhuyin);
     entry.resize((entry.size() + 3) / 4 * 4, 0);
     if (!packet.empty()) {
-        Put(entry, kPacketField, static_cast<uint32_t>(entry.size()));
-        Put(entry, kPacketField + 4, static_cast<uint32_t>(packet.size()));
+        header.packetOffset = static_cast<int32_t>(entry.size());
+        header.packetBytes = static_cast<int32_t>(packet.size());
         entry.insert(entry.end(), packet.begin(), packet.end());
     }
+    std::array<uint8_t, kDictionaryEntryHeaderBytes> head = EncodeDictionaryEntryHeader(header);
+    std::copy(head.begin(), head.end(), entry.begin());
     return entry;
 }

@@ -1,15 +1,12 @@
 // A whole dictionary entry as the search server sends it: the 76-byte entry
-// header, the readings and the image packet.
-//
-// Header, nineteen signed 32-bit little-endian integers:
-//   0        the entry's character (the reader does not use it)
-//   4 ... 32 pinyin readings 1 to 4: byte offset from the start of the
-//            entry, length in UTF-16 units (a length of 0: no reading)
-//   36 ... 64 zhuyin readings 1 to 4, the same way
-//   68, 72   the image packet: byte offset, length in bytes
-// The readings follow the header in that order as UTF-16LE without
-// terminators; the packet follows them on a 4-byte boundary.
+// header (search/reply_records.h) with the entry's character in its first
+// word, the readings and the image packet. The readings follow the header,
+// pinyin 1 to 4 then zhuyin 1 to 4, as UTF-16LE without terminators; the
+// packet follows them on a 4-byte boundary. Absent readings and an absent
+// packet have offset and length 0.
 #pragma once
+
+#include "search/reply_records.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +15,6 @@
 #include <string>
 #include <vector>
 
-inline constexpr size_t kDictionaryEntryHeaderBytes = 76;
-inline constexpr size_t kDictionaryReadingSlots = 4;
 // Long enough for any reading the description can hold.
 inline constexpr size_t kMaxReadingUnits = 32;
 

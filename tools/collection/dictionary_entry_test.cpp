@@ -42,7 +42,7 @@ TEST(DictionaryEntry, HeaderPointsAtEveryReadingAndThePacket)
         ASSERT_TRUE(entry);
         ASSERT_GE(entry->size(), kDictionaryEntryHeaderBytes);
         EXPECT_EQ(Field(*entry, 0), u'樂');
-        for (size_t slot = 0; slot < kDictionaryReadingSlots; ++slot) {
+        for (size_t slot = 0; slot < kDictionaryReadings; ++slot) {
             for (auto [field, readings] : { std::pair { 4 + 8 * slot, &c.readings.pinyin },
                                             std::pair { 36 + 8 * slot, &c.readings.zhuyin } }) {
                 if (slot < readings->size()) {

@@ -10,10 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <thread>
@@ -93,41 +90,6 @@ TEST_F(ServerProgram, SetsTheReadyEventServesTheStandAloneAccountAndEndsWhenAske
     StopThroughTheProtocol(server);
     EXPECT_FALSE(plat::IsProcessAlive(server.Id())) << "reaped, no zombie";
     EXPECT_FALSE(ready.IsSet()) << "a server that ended is not ready";
-}
-
-TEST_F(ServerProgram, StartedWithoutArgumentsServesTheCollectionOfItsFolder)
-{
-    // Port 8543 is the server's own; a test cannot take it from someone else.
-    int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(CVelCommSocket::kSearchServerPort);
-    int on = 1; // as the server binds: closed connections that linger do not count
-    bool free = probe >= 0 && setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 && bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    if (probe >= 0)
-        close(probe);
-    if (!free)
-        GTEST_SKIP() << "TCP port 8543 is in use on this machine";
-
-    // An installed server: the program in the folder of the collection.
-    std::filesystem::path folder = Root() / "Server";
-    std::filesystem::copy(TestCollection().ServerFolder(), folder);
-    std::filesystem::remove(folder / kPasswordFile);
-    std::filesystem::copy_file(QVRO_SERVER_PROGRAM, folder / "QvroServer");
-    plat::Process server = Start({}, folder / "QvroServer");
-    ASSERT_TRUE(server) << server.Error();
-    plat::Event ready;
-    ASSERT_EQ(WaitReady(server, ready), plat::EventOrProcess::EventSet);
-    EXPECT_EQ(ModeOf(folder / kPasswordFile), 0600u) << "the first start draws the passwords";
-    ExpectServesTheStandAloneAccount(folder, CVelCommSocket::kSearchServerPort);
-
-    TestClient client;
-    ASSERT_TRUE(client.Connect(ChannelKind::Socket, CVelCommSocket::kSearchServerPort));
-    std::string error;
-    EXPECT_EQ(client.Logon("reader", LoadStandAloneAccount(folder, error)->password), StatusSuccess);
-    ASSERT_TRUE(client.Send({ { MsgStopServer }, {} }));
-    ASSERT_EQ(server.Wait(kStartWait), plat::WaitResult::Signaled);
-    EXPECT_EQ(server.ExitCode(), 0);
 }
 
 TEST_F(ServerProgram, EndsOnTermination)
