@@ -1,21 +1,10 @@
 #include "tools/collection/dictionary_store.h"
 
 #include "common/little_endian.h"
-#include "tools/collection/input_files.h"
+#include "tools/collection/store_file.h"
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-void Put32(std::vector<uint8_t>& out, uint32_t value)
-{
-    uint8_t bytes[4];
-    StoreLe32(bytes, value);
-    out.insert(out.end(), bytes, bytes + 4);
-}
-
-} // namespace
 
 std::optional<std::vector<uint8_t>> DictionaryStoreBytes(std::vector<StoredDictionaryEntry> entries)
 {
@@ -26,13 +15,13 @@ std::optional<std::vector<uint8_t>> DictionaryStoreBytes(std::vector<StoredDicti
             return std::nullopt;
     uint64_t offset = kDictionaryStoreHeaderBytes + kDictionaryStoreRecordBytes * static_cast<uint64_t>(entries.size());
     std::vector<uint8_t> out(kDictionaryStoreMagic, kDictionaryStoreMagic + 8);
-    Put32(out, static_cast<uint32_t>(entries.size()));
+    AppendLe32(out, static_cast<uint32_t>(entries.size()));
     for (const StoredDictionaryEntry& entry : entries) {
         if (offset + entry.entry.size() > UINT32_MAX)
             return std::nullopt;
-        Put32(out, entry.character);
-        Put32(out, static_cast<uint32_t>(offset));
-        Put32(out, static_cast<uint32_t>(entry.entry.size()));
+        AppendLe32(out, entry.character);
+        AppendLe32(out, static_cast<uint32_t>(offset));
+        AppendLe32(out, static_cast<uint32_t>(entry.entry.size()));
         offset += entry.entry.size();
     }
     for (const StoredDictionaryEntry& entry : entries)
@@ -42,13 +31,7 @@ std::optional<std::vector<uint8_t>> DictionaryStoreBytes(std::vector<StoredDicti
 
 std::optional<DictionaryStore> DictionaryStore::Load(const std::filesystem::path& file, std::string& error)
 {
-    std::vector<uint8_t> bytes;
-    if (!ReadInputFile(file, kMaxDictionaryStoreBytes, bytes, error))
-        return std::nullopt;
-    std::optional<DictionaryStore> store = FromBytes(std::move(bytes), error);
-    if (!store)
-        error = file.string() + ": " + error;
-    return store;
+    return LoadStoreFile<DictionaryStore>(file, kMaxDictionaryStoreBytes, error);
 }
 
 std::optional<DictionaryStore> DictionaryStore::FromBytes(std::vector<uint8_t> bytes, std::string& error)

@@ -1,22 +1,11 @@
 #include "tools/collection/page_store.h"
 
 #include "common/little_endian.h"
-#include "tools/collection/input_files.h"
+#include "tools/collection/store_file.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-
-namespace {
-
-void Put32(std::vector<uint8_t>& out, uint32_t value)
-{
-    uint8_t bytes[4];
-    StoreLe32(bytes, value);
-    out.insert(out.end(), bytes, bytes + 4);
-}
-
-} // namespace
 
 std::optional<std::vector<uint8_t>> PageStoreBytes(const std::vector<StoredPage>& pages)
 {
@@ -25,14 +14,14 @@ std::optional<std::vector<uint8_t>> PageStoreBytes(const std::vector<StoredPage>
             return std::nullopt;
     uint64_t offset = kPageStoreHeaderBytes + kPageStoreEntryBytes * static_cast<uint64_t>(pages.size());
     std::vector<uint8_t> out(kPageStoreMagic, kPageStoreMagic + 8);
-    Put32(out, static_cast<uint32_t>(pages.size()));
+    AppendLe32(out, static_cast<uint32_t>(pages.size()));
     for (const StoredPage& page : pages) {
-        Put32(out, page.pageNumber);
+        AppendLe32(out, page.pageNumber);
         for (const std::vector<uint8_t>& form : page.forms) {
             if (offset + form.size() > UINT32_MAX)
                 return std::nullopt;
-            Put32(out, static_cast<uint32_t>(offset));
-            Put32(out, static_cast<uint32_t>(form.size()));
+            AppendLe32(out, static_cast<uint32_t>(offset));
+            AppendLe32(out, static_cast<uint32_t>(form.size()));
             offset += form.size();
         }
     }
@@ -44,13 +33,7 @@ std::optional<std::vector<uint8_t>> PageStoreBytes(const std::vector<StoredPage>
 
 std::optional<PageStore> PageStore::Load(const std::filesystem::path& file, std::string& error)
 {
-    std::vector<uint8_t> bytes;
-    if (!ReadInputFile(file, kMaxPageStoreBytes, bytes, error))
-        return std::nullopt;
-    std::optional<PageStore> store = FromBytes(std::move(bytes), error);
-    if (!store)
-        error = file.string() + ": " + error;
-    return store;
+    return LoadStoreFile<PageStore>(file, kMaxPageStoreBytes, error);
 }
 
 std::optional<PageStore> PageStore::FromBytes(std::vector<uint8_t> bytes, std::string& error)

@@ -303,7 +303,7 @@ TEST_P(EndToEnd, AServerThatSendsFiveBadMessagesIsLostOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EndToEnd, ::testing::ValuesIn(AllChannelKinds()),
-                         [](const auto& info) { return std::string(KindName(info.param)); });
+                         [](const auto& info) { return std::string(ChannelKindName(info.param)); });
 
 TEST_F(ReaderSide, TheStandAloneEditionStartsTheServerOfItsFolderAndStopsIt)
 {
@@ -351,7 +351,7 @@ TEST_F(ReaderSide, TheStandAloneEditionStartsTheServerOfItsFolderAndStopsIt)
     EXPECT_EQ(ModeOf(folder / kPasswordFile), 0600u) << "the first start draws the passwords";
     m_port = CVelCommSocket::kSearchServerPort;
     for (ChannelKind kind : { ChannelKind::SharedMemory, ChannelKind::Socket }) {
-        SCOPED_TRACE(KindName(kind));
+        SCOPED_TRACE(ChannelKindName(kind));
         MakeSession();
         std::string error;
         std::optional<AccountPassword> account = LoadStandAloneAccount(folder, error);

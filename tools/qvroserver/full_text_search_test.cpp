@@ -35,16 +35,8 @@ int RollOfBook(const std::u16string& name)
     return 0;
 }
 
-class FullTextSearch : public ::testing::Test {
+class FullTextSearch : public LibraryTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(BuiltTestCollection());
-        std::string error;
-        m_library = ServerLibrary::Open(TestCollection().ServerFolder(), error);
-        ASSERT_TRUE(m_library) << error;
-    }
-
     std::vector<Place> Search(int32_t kind, std::u16string query, std::u16string condition = u"",
                               std::vector<int32_t> items = {}, int32_t mask = 0)
     {
@@ -56,8 +48,6 @@ protected:
         }
         return places;
     }
-
-    std::unique_ptr<ServerLibrary> m_library;
 };
 
 TEST(FullTextQuery, SplitsAtTheFirstOperatorAsTheReaderFormatsIt)

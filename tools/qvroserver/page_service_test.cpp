@@ -11,14 +11,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class PageServiceTest : public ::testing::Test {
+class PageServiceTest : public LibraryTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(BuiltTestCollection());
-        std::string error;
-        m_library = ServerLibrary::Open(TestCollection().ServerFolder(), error);
-        ASSERT_TRUE(m_library) << error;
+        LibraryTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_service = std::make_unique<PageService>(m_library->data, m_library->index);
     }
 
@@ -36,7 +35,6 @@ protected:
         return m_service->Fetch(ReadPageRequest({ MsgPage, page, mode }), m_results, faults, m_current);
     }
 
-    std::unique_ptr<ServerLibrary> m_library;
     std::unique_ptr<PageService> m_service;
     SearchResults m_results;
     std::optional<uint32_t> m_current;

@@ -1,22 +1,11 @@
 #include "tools/qvroserver/qvro_server.h"
 
+#include "tools/qvroserver/channel_names.h"
+
 namespace {
 
 // How often an accepting thread looks whether the server stops.
 constexpr plat::Timeout kAcceptSlice(200);
-
-const char* KindName(ChannelKind kind)
-{
-    switch (kind) {
-    case ChannelKind::SharedMemory:
-        return "memory";
-    case ChannelKind::NamedPipe:
-        return "pipe";
-    case ChannelKind::Socket:
-        return "tcp";
-    }
-    return "?";
-}
 
 } // namespace
 
@@ -40,7 +29,7 @@ bool CQvroServer::Start(std::string& error)
         listener->channel =
             kind == ChannelKind::Socket ? std::make_unique<CVelCommSocket>(m_config.port) : CreateVelComm(kind);
         if (!listener->channel || !listener->channel->Listen(static_cast<int>(kMaxClients))) {
-            error = std::string("cannot listen on the ") + KindName(kind) + " channel"
+            error = std::string("cannot listen on the ") + ChannelName(kind) + " channel"
                 + (listener->channel ? " (" + listener->channel->LastError() + ")" : std::string());
             m_listeners.clear();
             return false;
@@ -75,7 +64,7 @@ void CQvroServer::AcceptLoop(Listener& listener)
 void CQvroServer::Serve(std::unique_ptr<CVelComm> channel, ChannelKind kind)
 {
     std::lock_guard<std::mutex> hold(m_clientsMutex);
-    std::string name = std::string(KindName(kind)) + " client " + std::to_string(++m_accepted);
+    std::string name = std::string(ChannelName(kind)) + " client " + std::to_string(++m_accepted);
     if (m_clients.size() >= kMaxClients) {
         m_log.Write(name + ": refused, " + std::to_string(kMaxClients) + " clients are served already");
         channel->Close();

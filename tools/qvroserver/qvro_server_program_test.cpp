@@ -56,10 +56,10 @@ protected:
         EXPECT_EQ(account->user, "reader");
         for (ChannelKind kind : AllChannelKinds()) {
             TestClient client;
-            ASSERT_TRUE(client.Connect(kind, port)) << KindName(kind);
-            EXPECT_EQ(client.Logon(account->user, account->password), StatusSuccess) << KindName(kind);
+            ASSERT_TRUE(client.Connect(kind, port)) << ChannelKindName(kind);
+            EXPECT_EQ(client.Logon(account->user, account->password), StatusSuccess) << ChannelKindName(kind);
             std::optional<ReceivedReply> version = client.Request({ { MsgFreqVersion }, {} });
-            ASSERT_TRUE(version) << KindName(kind);
+            ASSERT_TRUE(version) << ChannelKindName(kind);
             EXPECT_EQ(version->header.p2, static_cast<int32_t>(TestCollection().description.freqVersion));
             client.Send({ { MsgClose }, {} });
         }

@@ -274,7 +274,7 @@ TEST_P(ServerOverChannel, ClosesAClientAndStopsWhenAsked)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ServerOverChannel, ::testing::ValuesIn(AllChannelKinds()),
-                         [](const auto& info) { return std::string(KindName(info.param)); });
+                         [](const auto& info) { return std::string(ChannelKindName(info.param)); });
 
 TEST_F(ServerTest, ServesClientsOfEveryKindAtOnce)
 {

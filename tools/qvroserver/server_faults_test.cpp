@@ -31,8 +31,8 @@ protected:
             std::unique_ptr<TestClient> client = LoggedOnClient(kind);
             std::optional<ReceivedReply> reply =
                 client->Request(EncodePageRequest(static_cast<int32_t>(FirstTextPage()), kFetchThisPage));
-            ASSERT_TRUE(reply) << KindName(kind);
-            EXPECT_EQ(reply->header.p1, StatusSuccess) << KindName(kind);
+            ASSERT_TRUE(reply) << ChannelKindName(kind);
+            EXPECT_EQ(reply->header.p1, StatusSuccess) << ChannelKindName(kind);
         }
     }
 };
@@ -56,7 +56,7 @@ TEST_F(ServerFaultsTest, ATestMessageOrGarbageHeadersComeBeforeEveryReply)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(StartServer(c.faults));
         for (ChannelKind kind : AllChannelKinds()) {
-            SCOPED_TRACE(KindName(kind));
+            SCOPED_TRACE(ChannelKindName(kind));
             std::unique_ptr<TestClient> client = LoggedOnClient(kind);
             // The frequency-table exchange is left alone.
             std::optional<ReceivedReply> version = client->Request({ { MsgFreqVersion }, {} });
@@ -95,7 +95,7 @@ TEST_F(ServerFaultsTest, DropsAReplyHalfwayOrStallsOnRequest)
     ASSERT_TRUE(StartServer(drop));
     for (ChannelKind kind : AllChannelKinds()) {
         std::unique_ptr<TestClient> client = LoggedOnClient(kind);
-        SCOPED_TRACE(KindName(kind));
+        SCOPED_TRACE(ChannelKindName(kind));
         // A search whose reply has two blocks: the first comes whole, the
         // second never.
         ASSERT_TRUE(client->Send(EncodeSearchRequest({ kSearchFullText2, u"*學*", u"", {}, 0, 10 }).value()));
@@ -119,7 +119,7 @@ TEST_F(ServerFaultsTest, DropsAReplyHalfwayOrStallsOnRequest)
         ASSERT_TRUE(client->Send({ { MsgClose }, {} }));
         // The server read all three and answered none: the channel just ends.
         ChannelHeader header;
-        EXPECT_FALSE(ReceiveHeader(client->Channel(), header)) << KindName(kind);
+        EXPECT_FALSE(ReceiveHeader(client->Channel(), header)) << ChannelKindName(kind);
     }
     // A stalled client does not keep the server from stopping.
     std::unique_ptr<TestClient> waiting = LoggedOnClient(ChannelKind::SharedMemory);
@@ -143,13 +143,13 @@ TEST_F(ServerFaultsTest, RefusesLogonsAndMarksPagesMissingOrElsewhere)
     for (ChannelKind kind : AllChannelKinds()) {
         TestClient client;
         ASSERT_TRUE(client.Connect(kind, m_server->Port()));
-        EXPECT_EQ(client.Logon(reader.user, reader.password), StatusLogonRefused) << KindName(kind);
+        EXPECT_EQ(client.Logon(reader.user, reader.password), StatusLogonRefused) << ChannelKindName(kind);
     }
     m_server->Stop();
 
     ASSERT_TRUE(StartServer(pages));
     for (ChannelKind kind : AllChannelKinds()) {
-        SCOPED_TRACE(KindName(kind));
+        SCOPED_TRACE(ChannelKindName(kind));
         std::unique_ptr<TestClient> client = LoggedOnClient(kind);
         std::optional<ReceivedReply> gone = client->Request(EncodePageRequest(static_cast<int32_t>(missing), kFetchThisPage));
         ASSERT_TRUE(gone);
@@ -197,7 +197,7 @@ TEST_F(ServerFaultsTest, AClientThatBreaksTheProtocolLosesItsChannelOnly)
              { "a search of negative sizes", true, { HeaderBytes({ MsgSearch, 2, -1, 3, 0, -5, 10 }) } },
              { "a search cut off in its payload", true, { HeaderBytes({ MsgSearch, 4, 5, 0, 0, 0, 10 }), Bytes(3, 0x41) } } }) {
         for (ChannelKind kind : AllChannelKinds()) {
-            SCOPED_TRACE(std::string(c.name) + " over " + KindName(kind));
+            SCOPED_TRACE(std::string(c.name) + " over " + ChannelKindName(kind));
             TestClient client;
             ASSERT_TRUE(client.Connect(kind, m_server->Port()));
             if (c.logOnFirst) {

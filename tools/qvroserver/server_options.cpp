@@ -1,6 +1,7 @@
 #include "tools/qvroserver/server_options.h"
 
 #include "platform/text/decimal.h"
+#include "tools/qvroserver/channel_names.h"
 #include "tools/collection/input_files.h"
 
 #include <algorithm>
@@ -15,17 +16,6 @@ namespace {
 
 constexpr uint32_t kMaxPageNumber = 39999999;
 constexpr uint32_t kMaxGarbageHeaders = 1000;
-
-std::optional<ChannelKind> KindOf(std::string_view name)
-{
-    if (name == "memory")
-        return ChannelKind::SharedMemory;
-    if (name == "pipe")
-        return ChannelKind::NamedPipe;
-    if (name == "tcp")
-        return ChannelKind::Socket;
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -72,7 +62,7 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
                 return std::nullopt;
             options.config.channels.clear();
             for (std::string_view name : SplitFields(*list, ',')) {
-                std::optional<ChannelKind> kind = KindOf(name);
+                std::optional<ChannelKind> kind = ChannelKindNamed(name);
                 if (!kind) {
                     error = "--channels takes memory, pipe and tcp, not '" + std::string(name) + "'";
                     return std::nullopt;

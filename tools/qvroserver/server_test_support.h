@@ -12,9 +12,7 @@
 #include "search/protocol_codes.h"
 #include "search/reply_codec.h"
 #include "search/request_codec.h"
-#include "search/vel_comm_named_pipe.h"
-#include "search/vel_comm_shared_memory.h"
-#include "search/vel_comm_socket.h"
+#include "search/vel_comm_test_support.h"
 #include "tools/collection/collection_builder.h"
 #include "tools/fixtures/temp_dir.h"
 #include "tools/qvroserver/account_passwords.h"
@@ -37,19 +35,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-inline const char* KindName(ChannelKind kind)
-{
-    switch (kind) {
-    case ChannelKind::SharedMemory:
-        return "SharedMemory";
-    case ChannelKind::NamedPipe:
-        return "NamedPipe";
-    case ChannelKind::Socket:
-        return "Socket";
-    }
-    return "Unknown";
-}
 
 inline const std::vector<ChannelKind>& AllChannelKinds()
 {
@@ -232,7 +217,7 @@ class TestClient {
 public:
     bool Connect(ChannelKind kind, int port)
     {
-        m_channel = kind == ChannelKind::Socket ? std::make_unique<CVelCommSocket>(port) : CreateVelComm(kind);
+        m_channel = MakeChannel(kind, port);
         return m_channel->InitClient() && m_channel->Connect("localhost", plat::Timeout(5000));
     }
 
@@ -308,6 +293,20 @@ private:
     std::unique_ptr<CVelComm> m_channel;
 };
 
+// The server's library of the test collection, for the tests of its parts.
+class LibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(BuiltTestCollection()) << "the test collection did not build";
+        std::string error;
+        m_library = ServerLibrary::Open(TestCollection().ServerFolder(), error);
+        ASSERT_TRUE(m_library) << error;
+    }
+
+    std::unique_ptr<ServerLibrary> m_library;
+};
+
 // A server on the test collection under the test's own system root, its log
 // lines collected.
 class ServerTest : public KernelTest {
@@ -350,8 +349,8 @@ protected:
     std::unique_ptr<TestClient> LoggedOnClient(ChannelKind kind)
     {
         auto client = std::make_unique<TestClient>();
-        EXPECT_TRUE(client->Connect(kind, m_server->Port())) << KindName(kind);
-        EXPECT_TRUE(client->LogonAs()) << KindName(kind);
+        EXPECT_TRUE(client->Connect(kind, m_server->Port())) << ChannelKindName(kind);
+        EXPECT_TRUE(client->LogonAs()) << ChannelKindName(kind);
         return client;
     }
 
