@@ -8,7 +8,7 @@ std::vector<BookAuthorHit> SearchCatalogue(const CollectionData& data, int32_t k
 {
     std::vector<BookAuthorHit> hits;
     bool byAuthor = kind == kSearchAuthor;
-    for (const CatalogueBook& book : data.Catalogue().Books()) {
+    for (const ServerCatalogueBook& book : data.Catalogue().Books()) {
         const std::u16string& field = byAuthor ? book.author : book.name;
         if (!MatchesNamePattern(field, query, data.Variants(), optionMask))
             continue;

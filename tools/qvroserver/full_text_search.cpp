@@ -58,14 +58,14 @@ public:
 
     bool Accepts(int number) const
     {
-        const CatalogueBook* book = m_catalogue.Book(number);
-        const CatalogueBook* parent = book && book->parent ? m_catalogue.Book(book->parent) : nullptr;
+        const ServerCatalogueBook* book = m_catalogue.Book(number);
+        const ServerCatalogueBook* parent = book && book->parent ? m_catalogue.Book(book->parent) : nullptr;
         if (!book || (!m_sections.empty() && !m_sections.count(book->section)))
             return false;
-        auto either = [&](const VariantMatcher& matcher, std::u16string CatalogueBook::*field) {
+        auto either = [&](const VariantMatcher& matcher, std::u16string ServerCatalogueBook::*field) {
             return matcher.FoundIn(book->*field) || (parent && matcher.FoundIn(parent->*field));
         };
-        return either(m_book, &CatalogueBook::name) && either(m_author, &CatalogueBook::author);
+        return either(m_book, &ServerCatalogueBook::name) && either(m_author, &ServerCatalogueBook::author);
     }
 
 private:

@@ -89,14 +89,14 @@ uint32_t PageService::NavigationFlags(uint32_t page, const SearchResults& result
         flags |= kNavNextPage;
     if (m_data.Pages().Step(page, -1))
         flags |= kNavPreviousPage;
-    const std::vector<CatalogueRoll>& rolls = m_data.Catalogue().Rolls();
-    if (const CatalogueRoll* roll = m_data.Catalogue().RollOfPage(page)) {
+    const std::vector<ServerCatalogueRoll>& rolls = m_data.Catalogue().Rolls();
+    if (const ServerCatalogueRoll* roll = m_data.Catalogue().RollOfPage(page)) {
         auto index = static_cast<size_t>(roll->number - 1);
         if (index + 1 < rolls.size())
             flags |= kNavNextRoll;
         if (index > 0)
             flags |= kNavPreviousRoll;
-        auto otherBook = [&](const CatalogueRoll& r) { return r.book != roll->book; };
+        auto otherBook = [&](const ServerCatalogueRoll& r) { return r.book != roll->book; };
         if (std::any_of(rolls.begin() + static_cast<ptrdiff_t>(index) + 1, rolls.end(), otherBook))
             flags |= kNavNextBook;
         if (std::any_of(rolls.begin(), rolls.begin() + static_cast<ptrdiff_t>(index), otherBook))

@@ -19,8 +19,8 @@ SearchResults FullTextResults(const CollectionData& data, int32_t kind, int32_t 
     results.fullTextEntries.reserve(hits.size());
     for (size_t i = 0; i < hits.size(); ++i) {
         const TextHit& hit = hits[i];
-        const CatalogueBook* book = data.Catalogue().Book(hit.book);
-        const CatalogueRoll* roll = data.Catalogue().Roll(hit.roll);
+        const ServerCatalogueBook* book = data.Catalogue().Book(hit.book);
+        const ServerCatalogueRoll* roll = data.Catalogue().Roll(hit.roll);
         std::u16string bookName = book ? book->name : u"";
         if (roll)
             bookName += u"　" + roll->name;

@@ -14,6 +14,7 @@
 #include "search/request_codec.h"
 #include "search/vel_comm_test_support.h"
 #include "tools/collection/collection_builder.h"
+#include "tools/collection/description_loader.h"
 #include "tools/fixtures/temp_dir.h"
 #include "tools/qvroserver/account_passwords.h"
 #include "tools/qvroserver/qvro_server.h"
@@ -44,9 +45,32 @@ inline const std::vector<ChannelKind>& AllChannelKinds()
 }
 
 // The description: 論語 (section 1) with notes, 史記 (section 2) with a
-// variant form, and 大學章句, a sub-book of 四書章句集注 (section 5).
+// variant form, and 大學章句, a sub-book of 四書章句集注 (section 5), in the
+// description's own statements; the roll texts are given here.
 inline CollectionDescription ServerTestDescription()
 {
+    std::string error;
+    std::optional<CollectionDescription> d = ParseCollectionStatements(
+        "freq-version 3\n"
+        "section 1\nbook 論語|孔子弟子|春秋|3x5\nroll 學而第一|xueer.txt\n"
+        "section 2\nbook 史記|司馬遷|漢|3x5\nroll 項羽本紀|xiangyu.txt\n"
+        "section 5\nbook 四書章句集注|朱熹|宋\nsub 大學章句|朱熹|宋|3x5\nroll 經一章|jing.txt\n"
+        "dict 學|xue2|ㄒㄩㄝˊ|覺悟也。\n"
+        "dict 樂|yue4 le4 yao4 luo4|ㄩㄝˋ ㄌㄜˋ ㄧㄠˋ ㄌㄨㄛˋ|五聲八音總名。\n"
+        "variant 群|羣|1\nvariant 羣|群|1\nvariant 學|斈|2\n"
+        "account reader|127.0.0.1\naccount scholar|10.0.0.2\n"
+        "strokes 論|15 言 8|论 6 讠 4\nstrokes 史|5 口 2|史 5 口 2\nstrokes 四|5 囗 2|四 5 囗 2\n"
+        "strokes 大|3 大 0|大 3 大 0\nstrokes 孔|4 子 1|孔 4 子 1\nstrokes 司|5 口 2|司 5 口 2\n"
+        "strokes 朱|6 木 2|朱 6 木 2\n"
+        "reading 論語|lún yǔ|ㄌㄨㄣˊ ㄩˇ\nreading 史記|shǐ jì|ㄕˇ ㄐㄧˋ\n"
+        "reading 四書章句集注|sì shū zhāng jù jí zhù|ㄙˋ ㄕㄨ ㄓㄤ ㄐㄩˋ ㄐㄧˊ ㄓㄨˋ\n"
+        "reading 大學章句|dà xué zhāng jù|ㄉㄚˋ ㄒㄩㄝˊ ㄓㄤ ㄐㄩˋ\nreading 孔子弟子|kǒng zǐ dì zǐ|ㄎㄨㄥˇ ㄗˇ ㄉㄧˋ ㄗˇ\n"
+        "reading 司馬遷|sī mǎ qiān|ㄙ ㄇㄚˇ ㄑㄧㄢ\nreading 朱熹|zhū xī|ㄓㄨ ㄒㄧ\n"
+        "dynasty 1|春秋\ndynasty 3|漢\ndynasty 6|宋\n",
+        error);
+    EXPECT_TRUE(d) << "the test description: " << error;
+    if (!d)
+        return {};
     auto paragraph = [](std::u16string_view main, std::u16string_view small = u"", std::u16string_view after = u"") {
         Paragraph p;
         for (char16_t c : main)
@@ -57,36 +81,11 @@ inline CollectionDescription ServerTestDescription()
             p.items.push_back({ c, TextClass::Main, false });
         return p;
     };
-    auto book = [](std::u16string name, std::u16string author, std::u16string dynasty, int section) {
-        BookDescription b;
-        b.name = std::move(name);
-        b.author = std::move(author);
-        b.dynasty = std::move(dynasty);
-        b.section = section;
-        b.columns = 3;
-        b.rows = 5;
-        return b;
-    };
-    CollectionDescription d;
-    d.freqVersion = 3;
-    BookDescription lunyu = book(u"論語", u"孔子弟子", u"春秋", 1);
-    lunyu.rolls.push_back({ u"學而第一", "xueer.txt",
-                            { paragraph(u"子曰學而時習之不亦說乎", u"說音悅", u"有朋自遠方來不亦樂乎"),
-                              paragraph(u"人不知而不慍不亦群君子乎") } });
-    BookDescription shiji = book(u"史記", u"司馬遷", u"漢", 2);
-    shiji.rolls.push_back({ u"項羽本紀", "xiangyu.txt", { paragraph(u"項籍者下相人也字羽初起時年二十四學者羣之") } });
-    BookDescription sishu = book(u"四書章句集注", u"朱熹", u"宋", 5);
-    sishu.columns = sishu.rows = 0;
-    BookDescription daxue = book(u"大學章句", u"朱熹", u"宋", 5);
-    daxue.rolls.push_back({ u"經一章", "jing.txt", { paragraph(u"大學之道在明明德在親民", u"程子曰親當作新", u"在止於至善") } });
-    sishu.subBooks.push_back(daxue);
-    d.books = { lunyu, shiji, sishu };
-    d.dictionary = { { u'學', { u"xue2" }, { u"ㄒㄩㄝˊ" }, u"覺悟也。" },
-                     { u'樂', { u"yue4", u"le4", u"yao4", u"luo4" }, { u"ㄩㄝˋ", u"ㄌㄜˋ", u"ㄧㄠˋ", u"ㄌㄨㄛˋ" },
-                       u"五聲八音總名。" } };
-    d.variants = { { u'群', u'羣', 1 }, { u'羣', u'群', 1 }, { u'學', u'斈', 2 } };
-    d.accounts = { { "reader", { "127.0.0.1" } }, { "scholar", { "10.0.0.2" } } };
-    return d;
+    d->books[0].rolls[0].paragraphs = { paragraph(u"子曰學而時習之不亦說乎", u"說音悅", u"有朋自遠方來不亦樂乎"),
+                                        paragraph(u"人不知而不慍不亦群君子乎") };
+    d->books[1].rolls[0].paragraphs = { paragraph(u"項籍者下相人也字羽初起時年二十四學者羣之") };
+    d->books[2].subBooks[0].rolls[0].paragraphs = { paragraph(u"大學之道在明明德在親民", u"程子曰親當作新", u"在止於至善") };
+    return *d;
 }
 
 // Where each character of a roll stands, from the plan: the k-th main (or

@@ -20,7 +20,7 @@ std::optional<TextIndex> TextIndex::Build(const CollectionData& data, std::strin
 {
     TextIndex index;
     const std::vector<uint32_t>& pages = data.Pages().PageNumbers();
-    for (const CatalogueRoll& roll : data.Catalogue().Rolls()) {
+    for (const ServerCatalogueRoll& roll : data.Catalogue().Rolls()) {
         RollText text { roll.number, roll.book, {} };
         auto page = std::lower_bound(pages.begin(), pages.end(), roll.firstPage);
         for (; page != pages.end() && *page <= roll.lastPage; ++page) {
