@@ -239,6 +239,11 @@ char16_t* CTesString::GetBuffer(int32_t units)
     return m_buffer.get();
 }
 
+plat::Bstr CTesString::AllocSysString() const
+{
+    return plat::Bstr(m_buffer.get(), static_cast<size_t>(GetLength()));
+}
+
 void CTesString::MakeUpper()
 {
     for (char16_t* unit = m_buffer.get(); *unit != 0; ++unit)

@@ -12,6 +12,8 @@
 // message box says so and the process ends with kTesStringOutOfMemoryExit.
 #pragma once
 
+#include "platform/com/bstr.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -88,6 +90,10 @@ public:
 
     // Upper-cases ASCII letters in place, as the platform folds case.
     void MakeUpper();
+
+    // A new automation string holding a copy of the text up to its first 0
+    // unit; the caller owns it. Values go to the HTML document this way.
+    plat::Bstr AllocSysString() const;
 
 private:
     // Makes the storage hold at least `units` units, keeping its first

@@ -189,6 +189,20 @@ TEST(TesStringTest, GetBufferTextEndsAtItsFirstZero)
     EXPECT_EQ(s[0], u'h');
 }
 
+TEST(TesStringTest, AllocSysStringCopiesTheTextUpToItsFirstZero)
+{
+    CTesString s(u"\u66F8\U0002000B ok");
+    plat::Bstr copy = s.AllocSysString();
+    EXPECT_EQ(copy.Str(), u"\u66F8\U0002000B ok");
+    s.SetAt(0, u'x'); // the copy is the caller's own
+    EXPECT_EQ(copy.Str()[0], u'\u66F8');
+
+    char16_t* buffer = s.GetBuffer(-1);
+    buffer[3] = 0; // cut after the surrogate pair (units 1 and 2)
+    EXPECT_EQ(s.AllocSysString().Str(), u"x\U0002000B");
+    EXPECT_TRUE(CTesString().AllocSysString().IsEmpty());
+}
+
 class TesStringCodePageTest : public ::testing::Test {
 protected:
     void TearDown() override { plat::SetActiveCodePage(plat::kDefaultCodePage); }
