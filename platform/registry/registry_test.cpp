@@ -267,14 +267,14 @@ TEST_F(RegistryTest, HivesAreSeparateStores)
     ASSERT_EQ(SetString(clsid, "", "/opt/qvro/dll/folioc.so"), RegStatus::Success);
     ASSERT_EQ(SetString(clsid, "ThreadingModel", "Apartment"), RegStatus::Success);
     plat::RegCloseKey(clsid);
-    plat::HKEY user = Create(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
+    plat::HKEY user = Create(HKEY_CURRENT_USER, "Software\\Desktop\\Shell Folders");
     ASSERT_EQ(SetString(user, "Start Menu", "/home/u/menu"), RegStatus::Success);
     plat::RegCloseKey(user);
 
     EXPECT_EQ(ReadString(HKEY_CLASSES_ROOT, "CLSID\\{4c71e221-5a2b-11d5-9c3e-0050a4b1c7d2}\\InprocServer32", "ThreadingModel"),
               "Apartment");
     EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, "CLSID", ""), "(status 2)");
-    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+    EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, "Software\\Desktop\\Shell Folders",
                          "Start Menu"),
               "(status 2)");
     for (const char* file : {"classes.hive", "user.hive"})
