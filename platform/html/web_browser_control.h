@@ -1,0 +1,102 @@
+// The web-browser control: the browser engine (html_browser.h) as a control
+// that hosts create by class id through platform/com, as they create any
+// other control. The class is served inside the process from the moment the
+// platform library is loaded.
+//
+// Its dispatch interface has what the host's wrapper calls:
+//   104 Navigate(URL [, Flags, TargetFrameName, PostData, Headers])
+//       loads the page, runs its scripts and its onload before it returns;
+//       the other arguments are accepted and not used. S_OK also when
+//       BeforeNavigate2 cancelled it; E_ACCESSDENIED when the URL is not a
+//       page below the installation folder and E_FAIL when the page cannot
+//       be read: in both cases the page shown stays as it was.
+//   203 Document (get)   the document's dispatch object (html_dispatch.h)
+//   206 Left, 207 Top, 208 Width, 209 Height (get/put, I4 pixels): the
+//       rectangle in the parent; Width and Height are the page's view size.
+//
+// Its event interface fires one event, before every navigation (the host's
+// Navigate, a link, a script's location or navigate()):
+//   250 BeforeNavigate2(pDisp, URL, Flags, TargetFrameName, PostData,
+//       Headers, Cancel): pDisp this control; URL a reference to a variant
+//       holding the URL exactly as written; Flags, TargetFrameName, PostData
+//       and Headers references to variants (0, empty text, empty, empty
+//       text); Cancel a reference to a boolean, FALSE on entry. A sink that
+//       sets Cancel to TRUE stops the navigation and nothing changes.
+// An uncancelled navigation loads only a page file below the installation
+// folder; anything else (a web address, a command URL no sink cancelled, a
+// file outside) is refused and the page stays as it was.
+//
+// User interface thread only. A sink may call back into the control (read
+// the document, click, set inner HTML) but must not release the last
+// reference to it from inside the event.
+#pragma once
+
+#include "platform/com/connection_point.h"
+#include "platform/com/dispatch_impl.h"
+#include "platform/html/html_browser.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace plat {
+
+inline const Guid kWebBrowserClsid = GuidFromLiteral("{8856F961-340A-11D0-A96B-00C04FD705A2}");
+// The control's event interface, which hosts connect their sinks to.
+inline const Guid kWebBrowserEventsIid = GuidFromLiteral("{5B0E3C41-9A7D-4C2E-8D16-3F4A2B1C0E71}");
+
+enum : DISPID {
+    DISPID_WEBBROWSER_NAVIGATE = 104,
+    DISPID_WEBBROWSER_DOCUMENT = 203,
+    DISPID_WEBBROWSER_LEFT = 206,
+    DISPID_WEBBROWSER_TOP = 207,
+    DISPID_WEBBROWSER_WIDTH = 208,
+    DISPID_WEBBROWSER_HEIGHT = 209,
+    DISPID_BEFORENAVIGATE2 = 250,
+};
+
+// The folder whose pages the browser controls created from now on load;
+// the running program's folder until it is set.
+void SetWebBrowserInstallationFolder(const std::filesystem::path& folder);
+std::filesystem::path WebBrowserInstallationFolder();
+
+class WebBrowserControl final : public DispatchImpl<WebBrowserControl>,
+                                public IConnectionPointContainer,
+                                public std::enable_shared_from_this<WebBrowserControl> {
+public:
+    static const DispatchTable<WebBrowserControl>& DispatchMap();
+    static const InterfaceInfo& EventsInfo();
+
+    // On WebBrowserInstallationFolder().
+    WebBrowserControl();
+    explicit WebBrowserControl(const std::filesystem::path& installationFolder);
+    ~WebBrowserControl() override;
+
+    std::vector<ConnectionPoint*> ConnectionPoints() override { return {&m_events}; }
+
+    // The engine, for the control's own window and for tests.
+    HtmlBrowser& Browser() { return *m_browser; }
+
+private:
+    HRESULT Navigate(std::span<const Variant> args, Variant* result);
+    DispatchPtr GetDocument() { return m_browser->DocumentDispatch(); }
+    int32_t GetLeft() const { return m_left; }
+    void PutLeft(int32_t value) { m_left = value; }
+    int32_t GetTop() const { return m_top; }
+    void PutTop(int32_t value) { m_top = value; }
+    int32_t GetWidth() const { return m_width; }
+    void PutWidth(int32_t value);
+    int32_t GetHeight() const { return m_height; }
+    void PutHeight(int32_t value);
+
+    void FireBeforeNavigate(const std::u16string& url, bool& cancel);
+
+    std::unique_ptr<HtmlBrowser> m_browser;
+    ConnectionPoint m_events{EventsInfo()};
+    int32_t m_left = 0;
+    int32_t m_top = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+};
+
+} // namespace plat
