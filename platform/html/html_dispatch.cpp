@@ -56,15 +56,15 @@ public:
     {
         using E = ElementDispatch;
         static const DispatchTable<E> table(u"IQvroHtmlElement", kIidElement, {
-            DispMethod(1, u"getAttribute", &E::GetAttribute),
-            DispMethod(2, u"setAttribute", &E::SetAttribute),
+            DispMethod(DISPID_HTMLELEMENT_GETATTRIBUTE, u"getAttribute", &E::GetAttribute),
+            DispMethod(DISPID_HTMLELEMENT_SETATTRIBUTE, u"setAttribute", &E::SetAttribute),
             DispMethod(3, u"removeAttribute", &E::RemoveAttribute),
-            DispMethod(4, u"click", &E::Click),
-            DispProperty(5, u"innerHTML", &E::GetInnerHtml, &E::PutInnerHtml),
+            DispMethod(DISPID_HTMLELEMENT_CLICK, u"click", &E::Click),
+            DispProperty(DISPID_HTMLELEMENT_INNERHTML, u"innerHTML", &E::GetInnerHtml, &E::PutInnerHtml),
             DispProperty(6, u"innerText", &E::GetInnerText, &E::PutInnerText),
             DispPropertyGet(7, u"id", &E::GetId),
             DispPropertyGet(8, u"tagName", &E::GetTagName),
-            DispProperty(9, u"value", &E::GetValue, &E::PutValue),
+            DispProperty(DISPID_HTMLELEMENT_VALUE, u"value", &E::GetValue, &E::PutValue),
             DispProperty(10, u"checked", &E::GetChecked, &E::PutChecked),
             DispProperty(11, u"selectedIndex", &E::GetSelectedIndex, &E::PutSelectedIndex),
             DispPropertyGet(12, u"length", &E::GetLength),
@@ -206,7 +206,7 @@ public:
     static const DispatchTable<CollectionDispatch>& DispatchMap()
     {
         static const DispatchTable<CollectionDispatch> table(u"IQvroHtmlCollection", kIidCollection, {
-            DispMethod(0, u"item", &CollectionDispatch::Item),
+            DispMethod(DISPID_HTMLCOLLECTION_ITEM, u"item", &CollectionDispatch::Item),
             DispPropertyGet(1, u"length", &CollectionDispatch::GetLength),
         });
         return table;
@@ -249,7 +249,7 @@ public:
     {
         using D = DocumentDispatch;
         static const DispatchTable<D> table(u"IQvroHtmlDocument", kIidDocument, {
-            DispPropertyGet(1, u"all", &D::GetAll),
+            DispPropertyGet(DISPID_HTMLDOCUMENT_ALL, u"all", &D::GetAll),
             DispPropertyGet(2, u"body", &D::GetBody),
             DispMethod(3, u"getElementById", &D::GetElementById),
             DispMethod(4, u"createElement", &D::CreateElement),

@@ -37,6 +37,17 @@
 
 namespace plat {
 
+// The members the program calls, by dispatch id.
+enum : DISPID {
+    DISPID_HTMLDOCUMENT_ALL = 1,
+    DISPID_HTMLCOLLECTION_ITEM = 0,
+    DISPID_HTMLELEMENT_GETATTRIBUTE = 1,
+    DISPID_HTMLELEMENT_SETATTRIBUTE = 2,
+    DISPID_HTMLELEMENT_CLICK = 4,
+    DISPID_HTMLELEMENT_INNERHTML = 5,
+    DISPID_HTMLELEMENT_VALUE = 9,
+};
+
 // What the dispatch objects ask of the browser engine: clicks run page
 // script.
 class IHtmlDomActions {

@@ -34,26 +34,13 @@
 #include "platform/com/connection_point.h"
 #include "platform/com/dispatch_impl.h"
 #include "platform/html/html_browser.h"
+#include "platform/html/web_browser_ids.h"
 
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace plat {
-
-inline const Guid kWebBrowserClsid = GuidFromLiteral("{8856F961-340A-11D0-A96B-00C04FD705A2}");
-// The control's event interface, which hosts connect their sinks to.
-inline const Guid kWebBrowserEventsIid = GuidFromLiteral("{5B0E3C41-9A7D-4C2E-8D16-3F4A2B1C0E71}");
-
-enum : DISPID {
-    DISPID_WEBBROWSER_NAVIGATE = 104,
-    DISPID_WEBBROWSER_DOCUMENT = 203,
-    DISPID_WEBBROWSER_LEFT = 206,
-    DISPID_WEBBROWSER_TOP = 207,
-    DISPID_WEBBROWSER_WIDTH = 208,
-    DISPID_WEBBROWSER_HEIGHT = 209,
-    DISPID_BEFORENAVIGATE2 = 250,
-};
 
 // The folder whose pages the browser controls created from now on load;
 // the running program's folder until it is set.
