@@ -76,6 +76,8 @@ public:
     }
     plat::HtmlBrowser& Engine() const { return Control().Browser(); }
     const std::filesystem::path& Install() const { return m_install; }
+    // The temporary folder that holds the installation folder "install".
+    const std::filesystem::path& Root() const { return m_temp.Path(); }
 
     std::string ErrorText() const
     {
