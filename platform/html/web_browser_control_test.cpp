@@ -102,8 +102,8 @@ protected:
         Variant all;
         Variant element;
         if (Failed(GetProperty(*m_control, DISPID_WEBBROWSER_DOCUMENT, document)) || !document.Dispatch()
-            || Failed(GetProperty(*document.Dispatch(), 1, all)) || !all.Dispatch()
-            || Failed(CallMethod(*all.Dispatch(), 0, {Variant(id), Variant(int16_t(0))}, &element)))
+            || Failed(GetProperty(*document.Dispatch(), DISPID_HTMLDOCUMENT_ALL, all)) || !all.Dispatch()
+            || Failed(CallMethod(*all.Dispatch(), DISPID_HTMLCOLLECTION_ITEM, {Variant(id), Variant(int16_t(0))}, &element)))
             return nullptr;
         return element.Dispatch();
     }
@@ -112,7 +112,7 @@ protected:
     {
         DispatchPtr bridge = Element(u"mainbrow");
         Variant value;
-        if (!bridge || Failed(CallMethod(*bridge, 1, {Variant(name), Variant(int32_t(0))}, &value)))
+        if (!bridge || Failed(CallMethod(*bridge, DISPID_HTMLELEMENT_GETATTRIBUTE, {Variant(name), Variant(int32_t(0))}, &value)))
             return Variant(u"<no element>");
         return value;
     }
@@ -142,8 +142,8 @@ TEST_F(WebBrowserControlTest, ClickThroughTheDocumentRunsTheHandlerBeforeItRetur
     DispatchPtr bridge = Element(u"mainbrow");
     DispatchPtr flag = Element(u"pageFlag");
     ASSERT_TRUE(bridge && flag);
-    ASSERT_EQ(CallMethod(*bridge, 2, {Variant(u"sPageHandle"), Variant(u"1234"), Variant(int32_t(0))}), S_OK);
-    ASSERT_EQ(CallMethod(*flag, 4), S_OK);
+    ASSERT_EQ(CallMethod(*bridge, DISPID_HTMLELEMENT_SETATTRIBUTE, {Variant(u"sPageHandle"), Variant(u"1234"), Variant(int32_t(0))}), S_OK);
+    ASSERT_EQ(CallMethod(*flag, DISPID_HTMLELEMENT_CLICK), S_OK);
     EXPECT_EQ(Attribute(u"sSeen"), Variant(u"1234"));
 }
 
@@ -181,12 +181,12 @@ TEST_F(WebBrowserControlTest, CancelledNavigationChangesNothing)
     DispatchPtr link = Element(u"link");
     ASSERT_TRUE(link);
     m_host.urls.clear();
-    ASSERT_EQ(CallMethod(*link, 4), S_OK);
+    ASSERT_EQ(CallMethod(*link, DISPID_HTMLELEMENT_CLICK), S_OK);
     EXPECT_EQ(m_host.urls, std::vector<std::u16string>{u"other.htm"});
     EXPECT_EQ(Attribute(u"sLoaded"), Variant(int32_t(2)));
 
     m_host.cancelIf = nullptr;
-    ASSERT_EQ(CallMethod(*link, 4), S_OK);
+    ASSERT_EQ(CallMethod(*link, DISPID_HTMLELEMENT_CLICK), S_OK);
     EXPECT_EQ(Attribute(u"sOther"), Variant(u"1")) << "uncancelled, the link loads after the click";
 }
 
@@ -208,8 +208,8 @@ TEST_F(WebBrowserControlTest, HostCallsBackIntoThePageFromInsideTheEvent)
         DispatchPtr bridge = Element(u"mainbrow");
         DispatchPtr flag = Element(u"pageFlag");
         ASSERT_TRUE(bridge && flag);
-        CallMethod(*bridge, 2, {Variant(u"sPageHandle"), Variant(int32_t(0)), Variant(int32_t(0))});
-        CallMethod(*flag, 4);
+        CallMethod(*bridge, DISPID_HTMLELEMENT_SETATTRIBUTE, {Variant(u"sPageHandle"), Variant(int32_t(0)), Variant(int32_t(0))});
+        CallMethod(*flag, DISPID_HTMLELEMENT_CLICK);
     };
     ASSERT_EQ(Navigate(u"page.htm"), S_OK);
     EXPECT_EQ(Attribute(u"sSeen"), Variant(int32_t(0)));

@@ -9,6 +9,7 @@
 #include "platform/html/html_test_markup.h"
 #include "reader/core/profile.h"
 #include "reader/host/host_test_support.h"
+#include "reader/host/main_page_fixture.h"
 #include "reader/host/page_attribute_table.h"
 #include "reader/host/sample_pages.h"
 #include "reader/host/test_page_view.h"
@@ -24,96 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 using host_test::FakePageView;
 
-fs::path MediaInstall()
-{
-    const char* source = std::getenv("QVRO_SOURCE_DIR");
-    return fs::path(source ? source : ".") / "media" / "install";
-}
-
-fs::path RenderFolder()
-{
-    const char* folder = std::getenv("QVRO_RENDER_DIR");
-    fs::path path = folder && *folder ? fs::path(folder) : fs::temp_directory_path() / "qvro-renders";
-    fs::create_directories(path);
-    return path;
-}
-
-struct MainPage {
-    const char* file;
-    int width;   // the browser area of the main window at 800 x 600 and 1024 x 768
-    int height;
-    int band;    // the status line and the names line
-};
-
-const MainPage kMain600{"main600.htm", 623, 528, 18};
-const MainPage kMain768{"main768.htm", 797, 675, 22};
-
-class MainPageTest : public ::testing::Test {
-protected:
-    MainPageTest()
-        : m_views(m_host.Install())
-    {
-        fs::copy(MediaInstall(), m_host.Install(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        m_profile.m_colorPattern = 5;
-        // The main window's dispatcher, for what these tests need of it.
-        m_host.onNavigate = [this](const std::u16string& url, plat::VARIANT_BOOL&) {
-            if (url == u"setallattributes:[]")
-                m_host.bridge.ResetPageAttributes(m_profile);
-            if (onCommand)
-                onCommand(url);
-        };
-    }
-
-    void Open(const MainPage& page)
-    {
-        m_host.browser.SetWidth(page.width);
-        m_host.browser.SetHeight(page.height);
-        m_host.Navigate((m_host.Install() / page.file).u16string());
-        m_view = host_test::FakePageViewClass::Last();
-    }
-
-    plat::HtmlElementPtr Find(std::u16string_view id) const { return m_host.Engine().Document()->FindElementById(id); }
-
-    std::u16string Display(std::u16string_view id) const
-    {
-        plat::HtmlElementPtr element = Find(id);
-        return element ? plat::GetStyleProperty(*element, u"display") : u"<missing>";
-    }
-
-    std::optional<plat::Rect> RectOf(std::u16string_view id) const
-    {
-        plat::HtmlElementPtr element = Find(id);
-        return element ? m_host.Engine().ElementRect(*element) : std::nullopt;
-    }
-
-    int32_t Integer(int32_t index) const
-    {
-        int32_t value = 0;
-        EXPECT_TRUE(m_host.bridge.GetPageAttribute(index, value));
-        return value;
-    }
-
-    // The face as the window shows it: the page, and the hosted control in
-    // its element's rectangle.
-    std::unique_ptr<plat::DC> Screenshot(const MainPage& page)
-    {
-        std::unique_ptr<plat::DC> dc = plat::DC::CreateCompatibleDC(nullptr);
-        dc->SelectObject(plat::CreateBitmap(page.width, page.height, 1, 32, nullptr));
-        m_host.Engine().Paint(*dc);
-        for (const plat::HostedControlPlacement& placement : m_host.Engine().HostedControls()) {
-            auto* view = dynamic_cast<FakePageView*>(placement.control.get());
-            if (view && placement.visible)
-                view->Paint(*dc, placement.rect);
-        }
-        return dc;
-    }
-
-    host_test::BrowserHost m_host;
-    host_test::FakePageViewClass m_views;
-    CProfile m_profile;
-    std::shared_ptr<FakePageView> m_view;
-    std::function<void(const std::u16string&)> onCommand;
-};
+using host_test::kMain600;
+using host_test::kMain768;
+using host_test::MainPage;
+using MainPageTest = host_test::MainPageFixture;
 
 TEST_F(MainPageTest, EveryElementAndAttributeOnBothPages)
 {
@@ -197,7 +112,7 @@ TEST_F(MainPageTest, RoadOfAPage)
     // Painted afterwards from the control's own copy, inside the face.
     std::unique_ptr<plat::DC> dc = Screenshot(kMain768);
     const plat::BitmapSurface& surface = *dc->TargetSurface();
-    ASSERT_TRUE(plat::WritePng(RenderFolder() / "main768_road_of_a_page.png", surface));
+    ASSERT_TRUE(plat::WritePng(host_test::RenderFolder() / "main768_road_of_a_page.png", surface));
     const plat::Rect control{0, 44, 797, 675};
     const PagePatternColours colours = PatternColours(1);
     int background = 0;
