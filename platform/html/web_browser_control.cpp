@@ -76,12 +76,53 @@ WebBrowserControl::WebBrowserControl()
 WebBrowserControl::WebBrowserControl(const std::filesystem::path& installationFolder)
     : m_browser(std::make_unique<HtmlBrowser>(installationFolder))
 {
-    m_width = m_browser->ViewSize().cx;
-    m_height = m_browser->ViewSize().cy;
+    m_rect = {0, 0, m_browser->ViewSize().cx, m_browser->ViewSize().cy};
     m_browser->SetBeforeNavigate([this](const std::u16string& url, bool& cancel) { FireBeforeNavigate(url, cancel); });
+    m_browser->SetInvalidate([this] {
+        if (m_window)
+            m_window->PageChanged();
+    });
 }
 
-WebBrowserControl::~WebBrowserControl() = default;
+WebBrowserControl::~WebBrowserControl()
+{
+    m_window.reset();
+}
+
+HRESULT WebBrowserControl::SetSite(IControlWindowSite* site)
+{
+    m_site = site;
+    return S_OK;
+}
+
+HRESULT WebBrowserControl::CreateControlWindow(HWND parent, const Rect& rect, HWND& window)
+{
+    if (m_window)
+        return E_FAIL;
+    auto created = std::make_unique<WebBrowserWindow>(*m_browser);
+    if (!created->Create(parent, rect))
+        return E_FAIL;
+    m_window = std::move(created);
+    m_rect = rect;
+    window = m_window->m_hWnd;
+    return S_OK;
+}
+
+HRESULT WebBrowserControl::SetObjectRects(const Rect& rect)
+{
+    m_rect = rect;
+    if (m_window)
+        m_window->MoveWindow(rect);
+    else
+        m_browser->SetViewSize(rect.Width(), rect.Height());
+    return S_OK;
+}
+
+HRESULT WebBrowserControl::DestroyControlWindow()
+{
+    m_window.reset();
+    return S_OK;
+}
 
 HRESULT WebBrowserControl::Navigate(std::span<const Variant> args, Variant* result)
 {
@@ -106,16 +147,32 @@ HRESULT WebBrowserControl::Navigate(std::span<const Variant> args, Variant* resu
     return S_OK;
 }
 
+void WebBrowserControl::MoveTo(const Rect& rect)
+{
+    if (m_window && m_site)
+        m_site->OnPosRectChange(rect);
+    else
+        SetObjectRects(rect);
+}
+
+void WebBrowserControl::PutLeft(int32_t value)
+{
+    MoveTo({value, m_rect.top, value + m_rect.Width(), m_rect.bottom});
+}
+
+void WebBrowserControl::PutTop(int32_t value)
+{
+    MoveTo({m_rect.left, value, m_rect.right, value + m_rect.Height()});
+}
+
 void WebBrowserControl::PutWidth(int32_t value)
 {
-    m_width = value;
-    m_browser->SetViewSize(m_width, m_height);
+    MoveTo({m_rect.left, m_rect.top, m_rect.left + value, m_rect.bottom});
 }
 
 void WebBrowserControl::PutHeight(int32_t value)
 {
-    m_height = value;
-    m_browser->SetViewSize(m_width, m_height);
+    MoveTo({m_rect.left, m_rect.top, m_rect.right, m_rect.top + value});
 }
 
 void WebBrowserControl::FireBeforeNavigate(const std::u16string& url, bool& cancel)

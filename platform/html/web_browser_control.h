@@ -13,6 +13,12 @@
 //   203 Document (get)   the document's dispatch object (html_dispatch.h)
 //   206 Left, 207 Top, 208 Width, 209 Height (get/put, I4 pixels): the
 //       rectangle in the parent; Width and Height are the page's view size.
+//       With a window, a put asks the control site for the new rectangle.
+//
+// In a window (IControlWindow, through the control site) the control paints
+// the page, turns presses into clicks, and hosts the page's own controls at
+// their elements' rectangles (web_browser_window.h). Without one it is the
+// engine alone, which hosts may paint and click themselves (Browser()).
 //
 // Its event interface fires one event, before every navigation (the host's
 // Navigate, a link, a script's location or navigate()):
@@ -32,9 +38,11 @@
 #pragma once
 
 #include "platform/com/connection_point.h"
+#include "platform/com/control_window.h"
 #include "platform/com/dispatch_impl.h"
 #include "platform/html/html_browser.h"
 #include "platform/html/web_browser_ids.h"
+#include "platform/html/web_browser_window.h"
 
 #include <filesystem>
 #include <memory>
@@ -49,6 +57,7 @@ std::filesystem::path WebBrowserInstallationFolder();
 
 class WebBrowserControl final : public DispatchImpl<WebBrowserControl>,
                                 public IConnectionPointContainer,
+                                public IControlWindow,
                                 public std::enable_shared_from_this<WebBrowserControl> {
 public:
     static const DispatchTable<WebBrowserControl>& DispatchMap();
@@ -61,29 +70,39 @@ public:
 
     std::vector<ConnectionPoint*> ConnectionPoints() override { return {&m_events}; }
 
-    // The engine, for the control's own window and for tests.
+    // IControlWindow
+    HRESULT SetSite(IControlWindowSite* site) override;
+    HRESULT CreateControlWindow(HWND parent, const Rect& rect, HWND& window) override;
+    HRESULT SetObjectRects(const Rect& rect) override;
+    HRESULT DestroyControlWindow() override;
+
+    // The engine, for hosts without a window and for tests.
     HtmlBrowser& Browser() { return *m_browser; }
+    // Null while the control has no window.
+    WebBrowserWindow* Window() const { return m_window.get(); }
 
 private:
     HRESULT Navigate(std::span<const Variant> args, Variant* result);
     DispatchPtr GetDocument() { return m_browser->DocumentDispatch(); }
-    int32_t GetLeft() const { return m_left; }
-    void PutLeft(int32_t value) { m_left = value; }
-    int32_t GetTop() const { return m_top; }
-    void PutTop(int32_t value) { m_top = value; }
-    int32_t GetWidth() const { return m_width; }
+    int32_t GetLeft() const { return m_rect.left; }
+    void PutLeft(int32_t value);
+    int32_t GetTop() const { return m_rect.top; }
+    void PutTop(int32_t value);
+    int32_t GetWidth() const { return m_rect.Width(); }
     void PutWidth(int32_t value);
-    int32_t GetHeight() const { return m_height; }
+    int32_t GetHeight() const { return m_rect.Height(); }
     void PutHeight(int32_t value);
+    // The rectangle the properties ask for: from the site with a window,
+    // else at once.
+    void MoveTo(const Rect& rect);
 
     void FireBeforeNavigate(const std::u16string& url, bool& cancel);
 
     std::unique_ptr<HtmlBrowser> m_browser;
     ConnectionPoint m_events{EventsInfo()};
-    int32_t m_left = 0;
-    int32_t m_top = 0;
-    int32_t m_width = 0;
-    int32_t m_height = 0;
+    std::unique_ptr<WebBrowserWindow> m_window; // goes before the engine
+    IControlWindowSite* m_site = nullptr;
+    Rect m_rect;
 };
 
 } // namespace plat
