@@ -1,41 +1,63 @@
 #include "reader/host/control_wrapper.h"
 
-#include "platform/com/class_objects.h"
 #include "platform/com/dispatch_call.h"
+#include "platform/ui/window_styles.h"
 
 using plat::HRESULT;
 
-CControlWrapper::~CControlWrapper() = default;
-
-bool CControlWrapper::CreateControl()
+CControlWrapper::~CControlWrapper()
 {
-    plat::DispatchPtr control;
-    if (plat::Failed(plat::CreateInstance(GetClsid(), control)) || !control)
+    // The control ends with the wrapper that made it.
+    if (m_site)
+        m_site->Close();
+}
+
+bool CControlWrapper::CreateControl(plat::DWORD style, const plat::Rect& rect, plat::HWND parent, int id)
+{
+    if (m_hWnd)
         return false;
-    m_control = std::move(control);
+    std::shared_ptr<plat::ControlSite> site =
+        plat::ControlSite::Create(parent, GetClsid(), rect, id, (style & plat::WS_VISIBLE) != 0);
+    if (!site)
+        return false;
+    if (!AttachToControlSite(site->Window())) {
+        site->Close();
+        return false;
+    }
+    m_site = std::move(site);
     return true;
+}
+
+plat::DispatchPtr CControlWrapper::GetControl() const
+{
+    if (plat::ControlSite* site = GetControlSite())
+        return site->Object();
+    return m_windowless;
 }
 
 HRESULT CControlWrapper::InvokeMethod(plat::DISPID id, std::initializer_list<plat::Variant> args,
     plat::Variant* result) const
 {
-    if (!m_control)
+    plat::DispatchPtr control = GetControl();
+    if (!control)
         return plat::E_POINTER;
-    return plat::CallMethod(*m_control, id, args, result);
+    return plat::CallMethod(*control, id, args, result);
 }
 
 HRESULT CControlWrapper::InvokeGet(plat::DISPID id, plat::Variant& value) const
 {
-    if (!m_control)
+    plat::DispatchPtr control = GetControl();
+    if (!control)
         return plat::E_POINTER;
-    return plat::GetProperty(*m_control, id, value);
+    return plat::GetProperty(*control, id, value);
 }
 
 HRESULT CControlWrapper::InvokePut(plat::DISPID id, const plat::Variant& value) const
 {
-    if (!m_control)
+    plat::DispatchPtr control = GetControl();
+    if (!control)
         return plat::E_POINTER;
-    return plat::PutProperty(*m_control, id, value);
+    return plat::PutProperty(*control, id, value);
 }
 
 bool CControlWrapper::InvokeBool(plat::DISPID id, std::initializer_list<plat::Variant> args) const

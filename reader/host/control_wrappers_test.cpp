@@ -6,7 +6,11 @@
 #include "platform/com/class_objects.h"
 #include "platform/com/dispatch_impl.h"
 #include "platform/com/variant_printer.h"
-#include "platform/html/web_browser_ids.h"
+#include "platform/html/web_browser_control.h"
+#include "platform/ui/ui_test_support.h"
+#include "platform/ui/window_class.h"
+#include "platform/ui/window_state.h"
+#include "platform/ui/window_styles.h"
 
 #include <gtest/gtest.h>
 
@@ -157,9 +161,11 @@ TEST(CPlavex, CallsTheControlByItsDispidsWithTheirTypes)
     EXPECT_EQ(none.MyGetBuffAddress(), 0);
 }
 
+const bool kChildClass = plat::RegisterClass({0, nullptr, nullptr, plat::Brush(), u"WrapperTestChild"});
+
 // A dictionary image control with the buffer slot of tokens: it reads the
 // packet during the display call only and keeps its own copy.
-class SlotControl final : public plat::DispatchImpl<SlotControl> {
+class SlotControl final : public plat::DispatchImpl<SlotControl>, public plat::IControlWindow {
 public:
     SlotControl() : m_slotToken(plat::RegisterHandle(kImageSlotHandleType, &m_slot, sizeof(m_slot))) {}
     ~SlotControl() override { plat::ReleaseHandle(m_slotToken, kImageSlotHandleType); }
@@ -175,10 +181,30 @@ public:
         return table;
     }
 
+    plat::HRESULT SetSite(plat::IControlWindowSite*) override { return plat::S_OK; }
+    plat::HRESULT CreateControlWindow(plat::HWND parent, const plat::Rect& rect, plat::HWND& window) override
+    {
+        if (!m_window.CreateEx(0, u"WrapperTestChild", u"", plat::WS_CHILD | plat::WS_VISIBLE, rect, parent, 0))
+            return plat::E_FAIL;
+        window = m_window.m_hWnd;
+        return plat::S_OK;
+    }
+    plat::HRESULT SetObjectRects(const plat::Rect& rect) override
+    {
+        m_window.MoveWindow(rect);
+        return plat::S_OK;
+    }
+    plat::HRESULT DestroyControlWindow() override
+    {
+        m_window.DestroyWindow();
+        return plat::S_OK;
+    }
+
     std::vector<uint8_t> shown;
     int redraws = 0;
 
 private:
+    plat::CWnd m_window;
     void MyReDraw() { ++redraws; }
     int32_t MyGetBuffAddress() { return m_slotToken; }
     plat::VARIANT_BOOL MyDispQuenmarImage(int32_t slot, int32_t)
@@ -196,9 +222,13 @@ private:
 
 TEST(CPlavex, TheBufferSlotCarriesTokens)
 {
+    plat::testing::UiTestEnvironment screen;
+    ASSERT_TRUE(kChildClass);
+    plat::HWND dialog = plat::CreateWindowEx(0, u"WrapperTestChild", u"", plat::WS_POPUP | plat::WS_VISIBLE, 0, 0, 502, 381, nullptr, 0);
     ASSERT_EQ(plat::RegisterClassObject(kPlavexClsid, std::make_shared<plat::ClassFactory<SlotControl>>()), plat::S_OK);
     CPlavex plavex;
-    ASSERT_TRUE(plavex.CreateControl());
+    ASSERT_TRUE(plavex.CreateControl(plat::WS_CHILD | plat::WS_VISIBLE, {264, 65, 478, 326}, dialog, 1001));
+    EXPECT_EQ(plat::GetDlgItem(dialog, 1001), plavex.m_hWnd) << "created by its class id as control 1001";
     auto* control = dynamic_cast<SlotControl*>(plavex.GetControl().get());
     ASSERT_NE(control, nullptr);
 
@@ -221,8 +251,32 @@ TEST(CPlavex, TheBufferSlotCarriesTokens)
     EXPECT_FALSE(StoreImagePacketToken(slot + 1, packet)) << "a number that names no slot";
     EXPECT_EQ(control->shown.size(), 5u);
 
-    plavex.AttachControl(nullptr);
     plat::RevokeClassObject(kPlavexClsid);
+}
+
+TEST(CWebBrowser2, CreatesThePlatformsBrowserInAWindowAndPlacesIt)
+{
+    plat::testing::UiTestEnvironment screen;
+    ASSERT_TRUE(kChildClass);
+    plat::HWND mainWindow = plat::CreateWindowEx(0, u"WrapperTestChild", u"", plat::WS_POPUP | plat::WS_VISIBLE, 0, 0, 1024, 768, nullptr, 0);
+    plat::HWND browserWindow = nullptr;
+    {
+        CWebBrowser2 browser;
+        ASSERT_TRUE(browser.CreateControl(plat::WS_CHILD | plat::WS_VISIBLE, {0, 0, 100, 100}, mainWindow, 1000));
+        browserWindow = browser.m_hWnd;
+        EXPECT_EQ(plat::GetDlgItem(mainWindow, 1000), browserWindow);
+        ASSERT_TRUE(dynamic_cast<plat::WebBrowserControl*>(browser.GetControl().get()));
+        // As the main window places it at 1024 x 768.
+        browser.SetLeft(227);
+        browser.SetTop(93);
+        browser.SetWidth(797);
+        browser.SetHeight(675);
+        plat::Rect placed;
+        browser.GetWindowRect(&placed);
+        EXPECT_EQ(placed, (plat::Rect{227, 93, 1024, 768}));
+        EXPECT_TRUE(browser.GetDocument());
+    }
+    EXPECT_FALSE(plat::IsWindow(browserWindow)) << "the control ends with the wrapper that made it";
 }
 
 } // namespace

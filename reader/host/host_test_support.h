@@ -1,10 +1,13 @@
 // Test helper (included by the tests only): a browser control created by
 // its class id on a fresh installation folder, reached through the
-// wrapper, with a host sink that, like the program's dispatchers, cancels
-// the command URLs it knows and records every URL that reaches it.
+// wrapper (in a window of the parent when one is given), with a host sink
+// that, like the program's dispatchers, cancels the command URLs it knows
+// and records every URL that reaches it.
 #pragma once
 
+#include "platform/com/class_objects.h"
 #include "platform/html/web_browser_control.h"
+#include "platform/ui/window_styles.h"
 #include "platform/text/utf_conversion.h"
 #include "reader/host/before_navigate_sink.h"
 #include "reader/host/page_bridge.h"
@@ -33,7 +36,7 @@ inline bool IsCommandUrl(const std::u16string& url)
 
 class BrowserHost {
 public:
-    BrowserHost()
+    explicit BrowserHost(plat::HWND parent = nullptr, const plat::Rect& rect = {})
         : m_install(m_temp.Path() / "install")
         , m_sink([this](const std::u16string& url, plat::VARIANT_BOOL& cancel) {
             urls.push_back(url);
@@ -45,7 +48,13 @@ public:
     {
         std::filesystem::create_directories(m_install);
         plat::SetWebBrowserInstallationFolder(m_install);
-        EXPECT_TRUE(browser.CreateControl());
+        if (parent) {
+            EXPECT_TRUE(browser.CreateControl(plat::WS_CHILD | plat::WS_VISIBLE, rect, parent, 1000));
+        } else {
+            plat::DispatchPtr control;
+            EXPECT_EQ(plat::CreateInstance(plat::kWebBrowserClsid, control), plat::S_OK);
+            browser.AttachControl(control);
+        }
         EXPECT_TRUE(m_sink.Connect(browser.GetControl()));
     }
 

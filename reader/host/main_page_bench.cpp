@@ -3,6 +3,7 @@
 // with a result list of 20 hits written into its frame and shown, and
 // painting it, against painting the same page's text alone straight onto a
 // device context.
+#include "platform/com/class_objects.h"
 #include "platform/gdi/brush.h"
 #include "platform/gdi/gdi_constants.h"
 #include "platform/html/html_test_markup.h"
@@ -49,7 +50,9 @@ struct MainWindow {
         fs::copy(fs::path(source ? source : QVRO_SOURCE_FALLBACK) / "media" / "install", install,
             fs::copy_options::recursive);
         plat::SetWebBrowserInstallationFolder(install);
-        browser.CreateControl();
+        plat::DispatchPtr control;
+        plat::CreateInstance(plat::kWebBrowserClsid, control);
+        browser.AttachControl(control);
         sink.Connect(browser.GetControl());
         browser.SetWidth(1024);
         browser.SetHeight(768);

@@ -49,8 +49,10 @@ inline const MainPage kMain768{"main768.htm", 797, 675, 22};
 
 class MainPageFixture : public ::testing::Test {
 public:
-    MainPageFixture()
-        : m_views(m_host.Install())
+    // In a window of `parent` at `rect` when a parent is given.
+    explicit MainPageFixture(plat::HWND parent = nullptr, const plat::Rect& rect = {})
+        : m_host(parent, rect)
+        , m_views(m_host.Install())
     {
         fs::copy(MediaInstall(), m_host.Install(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         m_profile.m_colorPattern = 5;

@@ -7,6 +7,9 @@
 #include "platform/html/hosted_control.h"
 #include "platform/html/html_style.h"
 #include "platform/html/html_test_markup.h"
+#include "platform/ui/screenshot.h"
+#include "platform/ui/ui_test_support.h"
+#include "platform/ui/window_class.h"
 #include "reader/core/profile.h"
 #include "reader/host/host_test_support.h"
 #include "reader/host/main_page_fixture.h"
@@ -309,6 +312,97 @@ TEST_F(MainPageTest, TheStatusLineTakesTheCataloguePath)
         for (int x = 0; x < 200 && !ink; ++x)
             ink = surface.ValueToColor(surface.GetValue(x, y)) == plat::RGB(0xE2, 0xDC, 0xD2);
     EXPECT_TRUE(ink) << "the path is drawn in the status line";
+}
+
+// The main window's face at 1024 x 768: a window of the slate ground with
+// the browser control in its browser area, the page view control in its
+// own window inside the page.
+constexpr plat::COLORREF kGround = plat::RGB(57, 74, 81);
+const bool kFaceClass = plat::RegisterClass({0, nullptr, nullptr, plat::Brush::CreateSolidBrush(kGround), u"MainFaceTest"});
+
+struct Screen {
+    Screen()
+        : frame(plat::CreateWindowEx(0, u"MainFaceTest", u"", plat::WS_POPUP | plat::WS_VISIBLE, 0, 0, 1024, 768, nullptr, 0))
+    {
+    }
+    plat::testing::UiTestEnvironment environment;
+    plat::HWND frame;
+};
+
+class MainPageOnScreen : protected Screen, public host_test::MainPageFixture {
+protected:
+    MainPageOnScreen()
+        : MainPageFixture(frame, {227, 93, 1024, 768})
+    {
+    }
+};
+
+TEST_F(MainPageOnScreen, ThePageShowsInsideTheFace)
+{
+    ASSERT_TRUE(kFaceClass && frame);
+    std::string error;
+    std::optional<host_test::SamplePage> sample = host_test::SampleTextPage(m_host.Root(), 0, error);
+    ASSERT_TRUE(sample) << error;
+    Open(kMain768);
+    plat::testing::PumpPending();
+    ASSERT_TRUE(m_view);
+    ASSERT_TRUE(m_view->Window().m_hWnd) << "the browser hosted the page view in a window";
+    EXPECT_EQ(plat::GetParent(m_view->Window().m_hWnd), m_host.Control().Window()->m_hWnd);
+
+    ASSERT_TRUE(m_host.bridge.SetPageAttribute(kAttrBookName, sample->bookName));
+    ASSERT_TRUE(m_host.bridge.SetPageAttribute(kAttrRollName, sample->rollName));
+    m_host.bridge.ClickElement("BookFlag");
+    m_host.bridge.SetElementHtml("tdStatus",
+        u"&nbsp;<font style='font-size:14' color=E2DCD2>" + sample->bookName + u" > " + sample->rollName + u"</font>");
+    {
+        auto record = std::make_unique<PageRecord>(sample->record);
+        PageRecordToken token(*record);
+        m_host.bridge.SetPageAttribute(kAttrPageHandle, token.Text());
+        m_host.bridge.SetPageAttribute(kAttrDisplayType, int32_t(1));
+        m_host.bridge.ClickElement("pageFlag");
+    }
+    plat::testing::PumpPending();
+    ASSERT_TRUE(plat::SaveScreenshot(host_test::RenderFolder() / "main768_screen.png"));
+
+    std::unique_ptr<plat::DC> probe = plat::DC::CreateCompatibleDC(nullptr);
+    probe->SelectObject(plat::CaptureScreen());
+    EXPECT_EQ(probe->GetPixel(100, 300), kGround) << "the main window around the browser";
+    EXPECT_EQ(probe->GetPixel(227 + 600, 93 + 5), plat::RGB(0x1E, 0x28, 0x2D)) << "the status line";
+    const PagePatternColours colours = PatternColours(1);
+    int text = 0;
+    int ground = 0;
+    for (int y = 93 + 44; y < 768; y += 3) {
+        for (int x = 227; x < 1024; x += 3) {
+            plat::COLORREF c = probe->GetPixel(x, y);
+            text += c == colours.text;
+            ground += c == colours.background;
+        }
+    }
+    EXPECT_GT(text, 100) << "the page's characters in the page view's window";
+    EXPECT_GT(ground, 797 * 631 / 9 / 3);
+
+    // The result list hides the page view's window.
+    m_host.bridge.SetElementHtml("FrmResult", plat::test_markup::FullTextResultList(plat::test_markup::TwoHits()));
+    m_host.bridge.SetPageAttribute(kAttrDisplayType, int32_t(3));
+    m_host.bridge.ClickElement("displayFlag");
+    plat::testing::PumpPending();
+    EXPECT_FALSE(plat::IsWindowVisible(m_view->Window().m_hWnd));
+    ASSERT_TRUE(plat::SaveScreenshot(host_test::RenderFolder() / "main768_screen_results.png"));
+
+    // A click on a hit's link on the screen goes to the host as its command.
+    std::vector<std::u16string> commands;
+    onCommand = [&](const std::u16string& url) { commands.push_back(url); };
+    plat::HtmlElementPtr link;
+    for (const plat::HtmlElementPtr& element : m_host.Engine().Document()->AllElements()) {
+        if (!link && element->Is(u"a"))
+            link = element;
+    }
+    ASSERT_TRUE(link);
+    plat::Rect rect = *m_host.Engine().ElementRect(*link);
+    plat::testing::PushClick({227 + rect.left + 2, 93 + rect.top + rect.Height() / 2});
+    plat::testing::PumpPending();
+    EXPECT_EQ(commands, std::vector<std::u16string>{u"srch.exe:cmd=fetchpage&pageid=A0010203"});
+    EXPECT_TRUE(plat::IsWindowVisible(m_view->Window().m_hWnd)) << "onclickdisplay(1) showed the page again";
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 // takes a page the way the control must: during the URL put it looks the
 // token up, decodes and renders a text page from the record into pictures
 // of its own and copies the note items, so that it paints the page later
-// without the record.
+// without the record. Hosted in a window (through the control site) it
+// paints into a child window of its own, which HidePage shows and hides.
 //
 // IQvroPage: 1 DisplayType (I2)   2 TextMode (I2)   3 Action (I2)   4 URL
 // (BSTR)   5 SelectAll()   6 UnSelected()   7 HidePage (I2)   8 BookName
@@ -21,9 +22,14 @@
 #include "platform/com/class_factory.h"
 #include "platform/com/class_objects.h"
 #include "platform/com/connection_point.h"
+#include "platform/com/control_window.h"
 #include "platform/com/dispatch_impl.h"
 #include "platform/gdi/brush.h"
 #include "platform/text/utf_conversion.h"
+#include "platform/ui/paint_dc.h"
+#include "platform/ui/window_class.h"
+#include "platform/ui/window_state.h"
+#include "platform/ui/window_styles.h"
 #include "search/page_record_token.h"
 
 #include <filesystem>
@@ -47,7 +53,29 @@ inline const plat::InterfaceInfo& PageViewEvents()
     return info;
 }
 
-class FakePageView final : public plat::DispatchImpl<FakePageView>, public plat::IConnectionPointContainer {
+inline const bool kFakePageViewWindowClass =
+    plat::RegisterClass({0, nullptr, nullptr, plat::Brush(), u"FakePageViewWindow"});
+
+class FakePageView;
+
+class FakePageViewWindow final : public plat::CWnd {
+public:
+    explicit FakePageViewWindow(FakePageView& view) : m_view(view) {}
+    const plat::MessageMap& GetMessageMap() const override
+    {
+        static const plat::MessageMap map(&plat::CWnd::GetMessageMap(), {plat::on::Paint(&FakePageViewWindow::OnPaint)});
+        return map;
+    }
+
+private:
+    void OnPaint();
+
+    FakePageView& m_view;
+};
+
+class FakePageView final : public plat::DispatchImpl<FakePageView>,
+                           public plat::IConnectionPointContainer,
+                           public plat::IControlWindow {
 public:
     static const plat::DispatchTable<FakePageView>& DispatchMap()
     {
@@ -93,6 +121,28 @@ public:
     }
 
     std::vector<plat::ConnectionPoint*> ConnectionPoints() override { return {&m_events}; }
+
+    plat::HRESULT SetSite(plat::IControlWindowSite*) override { return plat::S_OK; }
+    plat::HRESULT CreateControlWindow(plat::HWND parent, const plat::Rect& rect, plat::HWND& window) override
+    {
+        client = {0, 0, rect.Width(), rect.Height()};
+        if (!kFakePageViewWindowClass
+            || !m_window.CreateEx(0, u"FakePageViewWindow", u"", plat::WS_CHILD | plat::WS_VISIBLE, rect, parent, 0))
+            return plat::E_FAIL;
+        window = m_window.m_hWnd;
+        return plat::S_OK;
+    }
+    plat::HRESULT SetObjectRects(const plat::Rect& rect) override
+    {
+        m_window.MoveWindow(rect);
+        return plat::S_OK;
+    }
+    plat::HRESULT DestroyControlWindow() override
+    {
+        m_window.DestroyWindow();
+        return plat::S_OK;
+    }
+    const plat::CWnd& Window() const { return m_window; }
 
     void FireAddDatum(uint32_t token) { m_events.FireEvent(2, token); }
     void FireHanziInfo(uint32_t code) { m_events.FireEvent(3, code); }
@@ -152,6 +202,8 @@ private:
     int16_t GetHidePage() const { return m_hidePage; }
     void PutHidePage(int16_t value)
     {
+        if (value != m_hidePage && m_window.m_hWnd)
+            m_window.ShowWindow(value ? plat::SW_SHOW : plat::SW_HIDE);
         m_hidePage = value;
         hidePages.push_back(value);
     }
@@ -206,6 +258,7 @@ private:
     }
 
     plat::ConnectionPoint m_events{PageViewEvents()};
+    FakePageViewWindow m_window{*this};
     CPageRenderSettings m_settings;
     CPageTextDecoder m_decoder;
     std::unique_ptr<CTextPagePicture> m_text;
@@ -216,6 +269,15 @@ private:
     int16_t m_hidePage = 1;
     int16_t m_displayMode = 0;
 };
+
+inline void FakePageViewWindow::OnPaint()
+{
+    plat::CPaintDC dc(m_hWnd);
+    plat::Rect client;
+    GetClientRect(&client);
+    if (dc)
+        m_view.Paint(*dc, client);
+}
 
 class FakePageViewFactory final : public plat::IClassFactory {
 public:
