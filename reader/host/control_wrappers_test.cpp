@@ -7,6 +7,7 @@
 #include "platform/com/dispatch_impl.h"
 #include "platform/com/variant_printer.h"
 #include "platform/html/web_browser_control.h"
+#include "reader/host/windowed_test_control.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/window_class.h"
 #include "platform/ui/window_state.h"
@@ -165,9 +166,11 @@ const bool kChildClass = plat::RegisterClass({0, nullptr, nullptr, plat::Brush()
 
 // A dictionary image control with the buffer slot of tokens: it reads the
 // packet during the display call only and keeps its own copy.
-class SlotControl final : public plat::DispatchImpl<SlotControl>, public plat::IControlWindow {
+class SlotControl final : public plat::DispatchImpl<SlotControl>, public host_test::WindowedTestControl {
 public:
-    SlotControl() : m_slotToken(plat::RegisterHandle(kImageSlotHandleType, &m_slot, sizeof(m_slot))) {}
+    SlotControl()
+        : WindowedTestControl(m_window, u"WrapperTestChild")
+        , m_slotToken(plat::RegisterHandle(kImageSlotHandleType, &m_slot, sizeof(m_slot))) {}
     ~SlotControl() override { plat::ReleaseHandle(m_slotToken, kImageSlotHandleType); }
 
     static const plat::DispatchTable<SlotControl>& DispatchMap()
@@ -181,30 +184,10 @@ public:
         return table;
     }
 
-    plat::HRESULT SetSite(plat::IControlWindowSite*) override { return plat::S_OK; }
-    plat::HRESULT CreateControlWindow(plat::HWND parent, const plat::Rect& rect, plat::HWND& window) override
-    {
-        if (!m_window.CreateEx(0, u"WrapperTestChild", u"", plat::WS_CHILD | plat::WS_VISIBLE, rect, parent, 0))
-            return plat::E_FAIL;
-        window = m_window.m_hWnd;
-        return plat::S_OK;
-    }
-    plat::HRESULT SetObjectRects(const plat::Rect& rect) override
-    {
-        m_window.MoveWindow(rect);
-        return plat::S_OK;
-    }
-    plat::HRESULT DestroyControlWindow() override
-    {
-        m_window.DestroyWindow();
-        return plat::S_OK;
-    }
-
     std::vector<uint8_t> shown;
     int redraws = 0;
 
 private:
-    plat::CWnd m_window;
     void MyReDraw() { ++redraws; }
     int32_t MyGetBuffAddress() { return m_slotToken; }
     plat::VARIANT_BOOL MyDispQuenmarImage(int32_t slot, int32_t)
@@ -216,6 +199,7 @@ private:
         return plat::VARIANT_TRUE;
     }
 
+    plat::CWnd m_window;
     ImageBufferSlot m_slot;
     plat::HandleToken m_slotToken;
 };

@@ -239,13 +239,21 @@ public:
     std::weak_ptr<RecordingDom> self;
 };
 
-TEST(PageBridgeCalls, ResetWritesItsAttributesInOrderAsIntegerVariants)
-{
-    auto dom = std::make_shared<RecordingDom>();
-    dom->self = dom;
+class PageBridgeCalls : public ::testing::Test {
+protected:
+    PageBridgeCalls()
+    {
+        dom->self = dom;
+        browser.AttachControl(dom);
+    }
+
+    std::shared_ptr<RecordingDom> dom = std::make_shared<RecordingDom>();
     CWebBrowser2 browser;
-    browser.AttachControl(dom);
-    PageBridge bridge(browser);
+    PageBridge bridge{browser};
+};
+
+TEST_F(PageBridgeCalls, ResetWritesItsAttributesInOrderAsIntegerVariants)
+{
     CProfile profile;
     profile.m_colorPattern = 6;
     bridge.ResetPageAttributes(profile);
@@ -269,13 +277,8 @@ TEST(PageBridgeCalls, ResetWritesItsAttributesInOrderAsIntegerVariants)
                          u"sBookName", u"sRollName", u"sPageNo", u"sPagePosition", u"sColorPattern"}));
 }
 
-TEST(PageBridgeCalls, TextSetPassesAStringVariant)
+TEST_F(PageBridgeCalls, TextSetPassesAStringVariant)
 {
-    auto dom = std::make_shared<RecordingDom>();
-    dom->self = dom;
-    CWebBrowser2 browser;
-    browser.AttachControl(dom);
-    PageBridge bridge(browser);
     EXPECT_TRUE(bridge.SetPageAttribute(kAttrPageHandle, u"123"));
     ASSERT_FALSE(dom->calls.empty());
     const RecordingDom::Call& set = dom->calls.back();

@@ -22,7 +22,6 @@
 #include "platform/com/class_factory.h"
 #include "platform/com/class_objects.h"
 #include "platform/com/connection_point.h"
-#include "platform/com/control_window.h"
 #include "platform/com/dispatch_impl.h"
 #include "platform/gdi/brush.h"
 #include "platform/text/utf_conversion.h"
@@ -30,6 +29,7 @@
 #include "platform/ui/window_class.h"
 #include "platform/ui/window_state.h"
 #include "platform/ui/window_styles.h"
+#include "reader/host/windowed_test_control.h"
 #include "search/page_record_token.h"
 
 #include <filesystem>
@@ -75,7 +75,7 @@ private:
 
 class FakePageView final : public plat::DispatchImpl<FakePageView>,
                            public plat::IConnectionPointContainer,
-                           public plat::IControlWindow {
+                           public WindowedTestControl {
 public:
     static const plat::DispatchTable<FakePageView>& DispatchMap()
     {
@@ -115,6 +115,7 @@ public:
     }
 
     FakePageView()
+        : WindowedTestControl(m_window, u"FakePageViewWindow")
     {
         m_settings.SetPattern(1);
         m_decoder.SetPath(Root() / "data" / "qvro.frq");
@@ -122,25 +123,10 @@ public:
 
     std::vector<plat::ConnectionPoint*> ConnectionPoints() override { return {&m_events}; }
 
-    plat::HRESULT SetSite(plat::IControlWindowSite*) override { return plat::S_OK; }
     plat::HRESULT CreateControlWindow(plat::HWND parent, const plat::Rect& rect, plat::HWND& window) override
     {
         client = {0, 0, rect.Width(), rect.Height()};
-        if (!kFakePageViewWindowClass
-            || !m_window.CreateEx(0, u"FakePageViewWindow", u"", plat::WS_CHILD | plat::WS_VISIBLE, rect, parent, 0))
-            return plat::E_FAIL;
-        window = m_window.m_hWnd;
-        return plat::S_OK;
-    }
-    plat::HRESULT SetObjectRects(const plat::Rect& rect) override
-    {
-        m_window.MoveWindow(rect);
-        return plat::S_OK;
-    }
-    plat::HRESULT DestroyControlWindow() override
-    {
-        m_window.DestroyWindow();
-        return plat::S_OK;
+        return kFakePageViewWindowClass ? WindowedTestControl::CreateControlWindow(parent, rect, window) : plat::E_FAIL;
     }
     const plat::CWnd& Window() const { return m_window; }
 
