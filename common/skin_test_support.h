@@ -4,6 +4,7 @@
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/bmp_file.h"
+#include "platform/gdi/brush.h"
 #include "platform/gdi/dc.h"
 #include "platform/ui/screenshot.h"
 
@@ -45,5 +46,24 @@ inline plat::COLORREF WindowPixel(plat::HWND hwnd, int x, int y)
     dc->SelectObject(plat::CaptureWindow(hwnd));
     return dc->GetPixel(x, y);
 }
+
+// A 32-bit picture filled with one colour, with a memory context over it,
+// for what draws into a context it is given (owner-drawn items).
+class TestCanvas {
+public:
+    TestCanvas(int width, int height, plat::COLORREF ground)
+        : m_bitmap(plat::CreateBitmap(width, height, 1, 32, nullptr))
+        , m_dc(plat::DC::CreateCompatibleDC(nullptr))
+    {
+        m_dc->SelectObject(m_bitmap);
+        m_dc->FillRect({ 0, 0, width, height }, plat::Brush::CreateSolidBrush(ground));
+    }
+    plat::DC* dc() const { return m_dc.get(); }
+    plat::COLORREF Pixel(int x, int y) const { return m_dc->GetPixel(x, y); }
+
+private:
+    plat::Bitmap m_bitmap;
+    std::unique_ptr<plat::DC> m_dc;
+};
 
 } // namespace skin_testing

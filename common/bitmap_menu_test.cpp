@@ -1,0 +1,172 @@
+#include "common/bitmap_menu.h"
+
+#include "common/menu_item_picture.h"
+#include "common/skin_test_support.h"
+
+#include "tools/fixtures/temp_dir.h"
+#include "tools/skins/skin_catalog.h"
+#include "tools/skins/skin_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using plat::COLORREF;
+using plat::RGB;
+using skin_testing::TestCanvas;
+
+constexpr COLORREF kGround = RGB(1, 2, 3);
+// The colour of picture n, "add<n>.bmp".
+constexpr COLORREF kPictures[] = { 0, RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200), RGB(200, 200, 0) };
+
+constexpr plat::UINT kSelect = plat::ODA_SELECT;
+constexpr plat::UINT kEntire = plat::ODA_DRAWENTIRE;
+constexpr plat::UINT kFocus = plat::ODA_FOCUS;
+constexpr plat::UINT kSelected = plat::ODS_SELECTED;
+constexpr plat::UINT kChecked = plat::ODS_CHECKED;
+constexpr plat::UINT kGrayed = plat::ODS_GRAYED;
+constexpr plat::UINT kDisabled = plat::ODS_DISABLED;
+
+struct SuffixCase {
+    plat::UINT action;
+    plat::UINT state;
+    int picture;   // 0: nothing drawn
+};
+
+const SuffixCase kSuffixCases[] = {
+    { kSelect, 0, 1 },
+    { kSelect, kSelected, 2 },
+    { kSelect, kChecked, 4 },
+    { kSelect, kSelected | kChecked, 2 },
+    { kSelect, kGrayed, 3 },
+    { kSelect, kDisabled | kSelected, 3 },
+    { kSelect, kDisabled | kChecked, 3 },
+    { kSelect | kFocus, kSelected, 2 },
+    { kEntire, 0, 1 },
+    { kEntire, kSelected, 1 },
+    { kEntire, kChecked, 4 },
+    { kEntire, kSelected | kChecked, 4 },
+    { kEntire, kGrayed, 3 },
+    { kEntire, kDisabled | kChecked, 4 },
+    { kEntire | kSelect, kSelected | kChecked, 2 }, // the selection change decides
+    { kFocus, kSelected, 0 },
+    { kFocus, 0, 0 },
+};
+
+TEST(BitmapMenuTest, TheDrawActionAndItemStateChooseThePicture)
+{
+    TempDir dir;
+    for (int n = 1; n <= 4; ++n)
+        ASSERT_TRUE(skin_testing::WriteSolidPicture(dir.Path() / ("add" + std::to_string(n) + ".bmp"), 94, 40,
+            kPictures[n]));
+    CBitmapMenu menu;
+    EXPECT_EQ(menu.SetImageFolder(dir.Path().string() + "/"), 1);
+    static const char kBase[] = "add";
+    for (const SuffixCase& c : kSuffixCases) {
+        SCOPED_TRACE(::testing::Message() << "action " << c.action << " state " << c.state);
+        const char* suffix = BitmapMenuItemSuffix(c.action, c.state);
+        EXPECT_EQ(suffix ? std::string(suffix) : std::string(),
+            c.picture ? std::to_string(c.picture) + ".bmp" : std::string());
+
+        TestCanvas canvas(120, 60, kGround);
+        plat::DRAWITEMSTRUCT item;
+        item.CtlType = plat::ODT_MENU;
+        item.itemAction = c.action;
+        item.itemState = c.state;
+        item.hDC = canvas.dc();
+        item.rcItem = { 10, 5, 104, 45 };
+        item.itemData = reinterpret_cast<plat::UINT_PTR>(kBase);
+        menu.DrawItem(&item);
+        EXPECT_EQ(canvas.Pixel(10, 5), c.picture ? kPictures[c.picture] : kGround);
+        EXPECT_EQ(canvas.Pixel(103, 44), c.picture ? kPictures[c.picture] : kGround);
+        EXPECT_EQ(canvas.Pixel(9, 5), kGround);
+        EXPECT_EQ(canvas.Pixel(104, 44), kGround);
+    }
+}
+
+TEST(BitmapMenuTest, PicturesAreCopiedUnstretchedAndAMissingOneLeavesTheItemBlank)
+{
+    TempDir dir;
+    // Smaller than the item: the rest of the item stays as it was.
+    ASSERT_TRUE(skin_testing::WriteSolidPicture(dir.Path() / "small1.bmp", 30, 10, kPictures[1]));
+    CBitmapMenu menu;
+    menu.SetImageFolder(dir.Path().string() + "/");
+    for (const char* base : { "small", "missing" }) {
+        SCOPED_TRACE(base);
+        TestCanvas canvas(120, 60, kGround);
+        plat::DRAWITEMSTRUCT item;
+        item.itemAction = kEntire;
+        item.hDC = canvas.dc();
+        item.rcItem = { 10, 5, 104, 45 };
+        item.itemData = reinterpret_cast<plat::UINT_PTR>(base);
+        menu.DrawItem(&item);
+        const bool drawn = std::string(base) == "small";
+        EXPECT_EQ(canvas.Pixel(39, 14), drawn ? kPictures[1] : kGround);
+        EXPECT_EQ(canvas.Pixel(40, 14), kGround);
+        EXPECT_EQ(canvas.Pixel(39, 15), kGround);
+    }
+}
+
+TEST(BitmapMenuTest, MeasuringGivesTheItemSizeLessTheCheckMarkOrLeavesThePlatformsOwn)
+{
+    CBitmapMenu menu;
+    plat::MEASUREITEMSTRUCT item;
+    item.itemWidth = 77;
+    item.itemHeight = 19;
+    menu.MeasureItem(&item);
+    EXPECT_EQ(item.itemWidth, 77u);
+    EXPECT_EQ(item.itemHeight, 19u);
+
+    menu.SetItemSize(0, 40);
+    menu.MeasureItem(&item);
+    EXPECT_EQ(item.itemWidth, 77u) << "a width of 0 leaves the measuring to the platform";
+    EXPECT_EQ(item.itemHeight, 19u);
+
+    EXPECT_EQ(menu.SetItemSize(118, 34), 1);
+    menu.MeasureItem(&item);
+    EXPECT_EQ(item.itemWidth, plat::UINT(118 - MenuCheckMarkWidth()));
+    EXPECT_EQ(item.itemHeight, 34u);
+}
+
+// The notes tree's menu, from the pictures the skin generator writes.
+TEST(BitmapMenuTest, GeneratedItemPicturesDrawByTheirFolderAndBaseName)
+{
+    TempDir dir;
+    skins::SkinCatalog note;
+    for (const skins::SkinEntry& entry : skins::Catalog().entries)
+        if (entry.path.rfind("image\\menu\\note\\", 0) == 0)
+            note.entries.push_back(entry);
+    ASSERT_FALSE(note.entries.empty());
+    const skins::SkinRoots roots = skins::OutputLayout(dir.Path());
+    ASSERT_TRUE(skins::WriteSkins(note, roots).Ok());
+
+    CBitmapMenu menu;
+    menu.SetImageFolder(roots.installation.string() + "/Image\\Menu\\Note\\");
+    menu.SetItemSize(94, 40);
+    for (const char* base : { "add", "modify", "delete" }) {
+        SCOPED_TRACE(base);
+        plat::Bitmap picture = plat::LoadImageFromFile(roots.installation / "image" / "menu" / "note"
+            / (std::string(base) + "2.bmp"));
+        ASSERT_EQ(picture.GetSize(), plat::Size({ 94, 40 }));
+        std::unique_ptr<plat::DC> source = plat::DC::CreateCompatibleDC(nullptr);
+        source->SelectObject(picture);
+
+        TestCanvas canvas(94, 40, kGround);
+        plat::DRAWITEMSTRUCT item;
+        item.itemAction = kSelect;
+        item.itemState = kSelected;
+        item.hDC = canvas.dc();
+        item.rcItem = { 0, 0, 94, 40 };
+        item.itemData = reinterpret_cast<plat::UINT_PTR>(base);
+        menu.DrawItem(&item);
+        int wrong = 0;
+        for (int y = 0; y < 40; y += 2)
+            for (int x = 0; x < 94; x += 2)
+                wrong += canvas.Pixel(x, y) != source->GetPixel(x, y);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+} // namespace
