@@ -4,8 +4,6 @@
 #include "common/skin_test_support.h"
 
 #include "tools/fixtures/temp_dir.h"
-#include "tools/skins/skin_catalog.h"
-#include "tools/skins/skin_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +13,12 @@ namespace {
 
 using plat::COLORREF;
 using plat::RGB;
-using skin_testing::TestCanvas;
 
 constexpr COLORREF kGround = RGB(1, 2, 3);
 // The colour of picture n, "add<n>.bmp".
 constexpr COLORREF kPictures[] = { 0, RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200), RGB(200, 200, 0) };
 
-constexpr plat::UINT kSelect = plat::ODA_SELECT;
-constexpr plat::UINT kEntire = plat::ODA_DRAWENTIRE;
-constexpr plat::UINT kFocus = plat::ODA_FOCUS;
-constexpr plat::UINT kSelected = plat::ODS_SELECTED;
-constexpr plat::UINT kChecked = plat::ODS_CHECKED;
-constexpr plat::UINT kGrayed = plat::ODS_GRAYED;
-constexpr plat::UINT kDisabled = plat::ODS_DISABLED;
+using namespace skin_testing;
 
 struct SuffixCase {
     plat::UINT action;
@@ -71,13 +62,7 @@ TEST(BitmapMenuTest, TheDrawActionAndItemStateChooseThePicture)
             c.picture ? std::to_string(c.picture) + ".bmp" : std::string());
 
         TestCanvas canvas(120, 60, kGround);
-        plat::DRAWITEMSTRUCT item;
-        item.CtlType = plat::ODT_MENU;
-        item.itemAction = c.action;
-        item.itemState = c.state;
-        item.hDC = canvas.dc();
-        item.rcItem = { 10, 5, 104, 45 };
-        item.itemData = reinterpret_cast<plat::UINT_PTR>(kBase);
+        plat::DRAWITEMSTRUCT item = MenuItemDraw(canvas, c.action, c.state, { 10, 5, 104, 45 }, kBase);
         menu.DrawItem(&item);
         EXPECT_EQ(canvas.Pixel(10, 5), c.picture ? kPictures[c.picture] : kGround);
         EXPECT_EQ(canvas.Pixel(103, 44), c.picture ? kPictures[c.picture] : kGround);
@@ -96,11 +81,7 @@ TEST(BitmapMenuTest, PicturesAreCopiedUnstretchedAndAMissingOneLeavesTheItemBlan
     for (const char* base : { "small", "missing" }) {
         SCOPED_TRACE(base);
         TestCanvas canvas(120, 60, kGround);
-        plat::DRAWITEMSTRUCT item;
-        item.itemAction = kEntire;
-        item.hDC = canvas.dc();
-        item.rcItem = { 10, 5, 104, 45 };
-        item.itemData = reinterpret_cast<plat::UINT_PTR>(base);
+        plat::DRAWITEMSTRUCT item = MenuItemDraw(canvas, kEntire, 0, { 10, 5, 104, 45 }, base);
         menu.DrawItem(&item);
         const bool drawn = std::string(base) == "small";
         EXPECT_EQ(canvas.Pixel(39, 14), drawn ? kPictures[1] : kGround);
@@ -134,13 +115,9 @@ TEST(BitmapMenuTest, MeasuringGivesTheItemSizeLessTheCheckMarkOrLeavesThePlatfor
 TEST(BitmapMenuTest, GeneratedItemPicturesDrawByTheirFolderAndBaseName)
 {
     TempDir dir;
-    skins::SkinCatalog note;
-    for (const skins::SkinEntry& entry : skins::Catalog().entries)
-        if (entry.path.rfind("image\\menu\\note\\", 0) == 0)
-            note.entries.push_back(entry);
-    ASSERT_FALSE(note.entries.empty());
-    const skins::SkinRoots roots = skins::OutputLayout(dir.Path());
-    ASSERT_TRUE(skins::WriteSkins(note, roots).Ok());
+    std::size_t written = 0;
+    const skins::SkinRoots roots = WriteGeneratedSkins(dir.Path(), "image\\menu\\note\\", &written);
+    ASSERT_EQ(written, 12u) << "four pictures of three items";
 
     CBitmapMenu menu;
     menu.SetImageFolder(roots.installation.string() + "/Image\\Menu\\Note\\");
@@ -154,12 +131,7 @@ TEST(BitmapMenuTest, GeneratedItemPicturesDrawByTheirFolderAndBaseName)
         source->SelectObject(picture);
 
         TestCanvas canvas(94, 40, kGround);
-        plat::DRAWITEMSTRUCT item;
-        item.itemAction = kSelect;
-        item.itemState = kSelected;
-        item.hDC = canvas.dc();
-        item.rcItem = { 0, 0, 94, 40 };
-        item.itemData = reinterpret_cast<plat::UINT_PTR>(base);
+        plat::DRAWITEMSTRUCT item = MenuItemDraw(canvas, kSelect, kSelected, { 0, 0, 94, 40 }, base);
         menu.DrawItem(&item);
         int wrong = 0;
         for (int y = 0; y < 40; y += 2)

@@ -11,11 +11,6 @@ const plat::MessageMap& CSkinButton::GetMessageMap() const
     return map;
 }
 
-int CSkinButton::LoadBitmapFiles(const char* normal, const char* hover, const char* pressed, const char* disabled)
-{
-    return m_images.LoadFiles(normal, hover, pressed, disabled);
-}
-
 int CSkinButton::LoadBitmaps(unsigned normal, unsigned hover, unsigned pressed, unsigned disabled)
 {
     return m_images.LoadResources(normal, hover, pressed, disabled);

@@ -16,11 +16,7 @@ class CSkinButton : public CSkinButtonBase {
 public:
     CSkinButton() = default;
 
-    // The pictures from files (skin_path.h names; hover, pressed and
-    // disabled may be null); see SkinButtonImages::LoadFiles for the result.
-    int LoadBitmapFiles(const char* normal, const char* hover = nullptr, const char* pressed = nullptr,
-        const char* disabled = nullptr);
-    // The same from the module's bitmap resources by number (0: none).
+    // LoadBitmapFiles from the module's bitmap resources by number (0: none).
     int LoadBitmaps(unsigned normal, unsigned hover = 0, unsigned pressed = 0, unsigned disabled = 0);
 
     // 1 normal, 2 hover, 3 pressed (other values are ignored); redraws at

@@ -18,6 +18,12 @@ const plat::MessageMap& CSkinButtonBase::GetMessageMap() const
     return map;
 }
 
+int CSkinButtonBase::LoadBitmapFiles(const char* normal, const char* hover, const char* pressed,
+    const char* disabled)
+{
+    return m_images.LoadFiles(normal, hover, pressed, disabled);
+}
+
 void CSkinButtonBase::Draw()
 {
     if (!m_hWnd)

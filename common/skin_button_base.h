@@ -24,6 +24,11 @@ inline constexpr unsigned kSkinHoverDelayMs = 100;
 
 class CSkinButtonBase : public plat::CButton {
 public:
+    // The pictures from files (skin_path.h names; all but the normal one
+    // may be null): normal, hover, pressed (a toggle's checked picture),
+    // disabled. See SkinButtonImages::LoadFiles for the result.
+    int LoadBitmapFiles(const char* normal, const char* hover = nullptr, const char* pressed = nullptr,
+        const char* disabled = nullptr);
     void Draw();
     void DrawItem(plat::DRAWITEMSTRUCT* item) override;
 

@@ -12,11 +12,10 @@
 #include "platform/ui/window_state.h"
 #include "platform/ui/window_styles.h"
 #include "tools/fixtures/temp_dir.h"
-#include "tools/skins/skin_catalog.h"
-#include "tools/skins/skin_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,8 +103,7 @@ protected:
 
     // The normal picture and those of `present`; the third is the pressed
     // or the checked one.
-    template<typename Button>
-    int Load(Button& button, unsigned present)
+    int Load(CSkinButtonBase& button, unsigned present)
     {
         std::string normal = Picture("n1.bmp", kNormal);
         std::string hover = Picture("n2.bmp", kHover);
@@ -129,6 +127,21 @@ protected:
         PumpPending();
         env.clock->Advance(kSkinHoverDelayMs);
         PumpPending();
+    }
+
+    // The check, on a push button and then on a toggle, each with all
+    // four pictures.
+    void ForBothClasses(const std::function<void(CSkinButtonBase& button, HWND hwnd, bool push)>& check)
+    {
+        CSkinButton push;
+        CSkinToggleButton toggle;
+        for (CSkinButtonBase* object : std::initializer_list<CSkinButtonBase*> { &push, &toggle }) {
+            SCOPED_TRACE(object == &push ? "push" : "toggle");
+            HWND hwnd = MakeButton(*object);
+            Load(*object, kAll);
+            check(*object, hwnd, object == &push);
+            object->DestroyWindow();
+        }
     }
 
     COLORREF Shown(HWND button)
@@ -361,15 +374,7 @@ TEST_F(SkinButtonTest, PressReleaseAndFocusLossChangeThePicture)
 
 TEST_F(SkinButtonTest, HoverComesAfterARestAndGoesAHundredMillisecondsAfterLeaving)
 {
-    CSkinButton button;
-    CSkinToggleButton toggle;
-    for (plat::CButton* object : std::initializer_list<plat::CButton*> { &button, &toggle }) {
-        SCOPED_TRACE(object == &button ? "push" : "toggle");
-        HWND hwnd = MakeButton(*object);
-        if (object == &button)
-            Load(button, kAll);
-        else
-            Load(toggle, kAll);
+    ForBothClasses([&](CSkinButtonBase& object, HWND hwnd, bool) {
         parent.moves.clear();
 
         const Point inside = OnScreen(hwnd, { 5, 5 });
@@ -401,24 +406,13 @@ TEST_F(SkinButtonTest, HoverComesAfterARestAndGoesAHundredMillisecondsAfterLeavi
         EXPECT_EQ(parent.moves[1].point, Point({ kX + kWidth - 1, kY + 10 }));
         EXPECT_EQ(parent.moves[2].point, Point({ kX + kWidth + 4, kY + 10 }));
         EXPECT_EQ(parent.moves[0].flags, 0u);
-
-        object->DestroyWindow();
-    }
+    });
 }
 
 TEST_F(SkinButtonTest, AHiddenButtonTakesNoMouseInputAndPassesNoneOn)
 {
-    CSkinButton button;
-    CSkinToggleButton toggle;
-    for (plat::CButton* object : std::initializer_list<plat::CButton*> { &button, &toggle }) {
-        const bool push = object == &button;
-        SCOPED_TRACE(push ? "push" : "toggle");
-        HWND hwnd = MakeButton(*object);
-        if (push)
-            Load(button, kAll);
-        else
-            Load(toggle, kAll);
-        object->ShowWindow(plat::SW_HIDE);
+    ForBothClasses([&](CSkinButtonBase& object, HWND hwnd, bool push) {
+        object.ShowWindow(plat::SW_HIDE);
         // The pointer over where it lies: a move it took would end in its
         // hover picture.
         const Point inside = OnScreen(hwnd, { 5, 5 });
@@ -427,18 +421,17 @@ TEST_F(SkinButtonTest, AHiddenButtonTakesNoMouseInputAndPassesNoneOn)
         parent.moves.clear();
 
         const plat::LPARAM at = plat::MAKELPARAM(5, 5);
-        object->SendMessage(plat::WM_MOUSEMOVE, plat::MK_LBUTTON, at);
+        object.SendMessage(plat::WM_MOUSEMOVE, plat::MK_LBUTTON, at);
         if (push)
-            object->SendMessage(plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, at);
+            object.SendMessage(plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, at);
         PumpPending();
         env.clock->Advance(kSkinHoverDelayMs);
         PumpPending();
         EXPECT_TRUE(parent.moves.empty());
         EXPECT_EQ(plat::GetCapture(), nullptr);
-        object->ShowWindow(plat::SW_SHOW);
+        object.ShowWindow(plat::SW_SHOW);
         EXPECT_EQ(Shown(hwnd), kNormal);
-        object->DestroyWindow();
-    }
+    });
 }
 
 TEST_F(SkinButtonTest, AButtonHiddenWhilePressedIgnoresTheRelease)
@@ -463,26 +456,17 @@ TEST_F(SkinButtonTest, AButtonHiddenWhilePressedIgnoresTheRelease)
 
 TEST_F(SkinButtonTest, ATimerOfAnotherIdChangesNothing)
 {
-    CSkinButton button;
-    CSkinToggleButton toggle;
-    for (plat::CButton* object : std::initializer_list<plat::CButton*> { &button, &toggle }) {
-        SCOPED_TRACE(object == &button ? "push" : "toggle");
-        HWND hwnd = MakeButton(*object);
-        if (object == &button)
-            Load(button, kAll);
-        else
-            Load(toggle, kAll);
+    ForBothClasses([&](CSkinButtonBase& object, HWND hwnd, bool) {
         RestOn(hwnd);
         ASSERT_EQ(Shown(hwnd), kHover);
         // The pointer jumps off the button without a move the button sees.
         plat::SetCursorPos(0, 0);
-        object->SendMessage(plat::WM_TIMER, kId + 1, 0);
-        object->SendMessage(plat::WM_TIMER, 1, 0);
+        object.SendMessage(plat::WM_TIMER, kId + 1, 0);
+        object.SendMessage(plat::WM_TIMER, 1, 0);
         EXPECT_EQ(Shown(hwnd), kHover);
-        object->SendMessage(plat::WM_TIMER, kId, 0);
+        object.SendMessage(plat::WM_TIMER, kId, 0);
         EXPECT_EQ(Shown(hwnd), kNormal);
-        object->DestroyWindow();
-    }
+    });
 }
 
 TEST_F(SkinButtonTest, SetStateRedrawsAtOnceAndIgnoresOtherValues)
@@ -549,13 +533,9 @@ TEST_F(SkinButtonTest, LoadBitmapsTakesTheModulesBitmapResources)
 // gives them below the installation folder.
 TEST_F(SkinButtonTest, GeneratedSkinsLoadByTheNamesTheDialogsUse)
 {
-    skins::SkinCatalog logon;
-    for (const skins::SkinEntry& entry : skins::Catalog().entries)
-        if (entry.path.rfind("Image\\Dialog\\Logon\\Ok", 0) == 0)
-            logon.entries.push_back(entry);
-    ASSERT_EQ(logon.entries.size(), 3u);
-    const skins::SkinRoots roots = skins::OutputLayout(dir.Path());
-    ASSERT_TRUE(skins::WriteSkins(logon, roots).Ok());
+    std::size_t written = 0;
+    const skins::SkinRoots roots = skin_testing::WriteGeneratedSkins(dir.Path(), "Image\\Dialog\\Logon\\Ok", &written);
+    ASSERT_EQ(written, 3u);
 
     const std::string root = roots.installation.string() + "/";
     const std::string normal = root + "image\\dialog\\logon\\ok1.bmp";

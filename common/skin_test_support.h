@@ -1,16 +1,21 @@
-// For the tests of the skinned controls (include from *_test.cpp only):
-// picture files written for one test and the colour a window shows.
+// For the tests of the skinned controls (include from *_test.cpp only, in
+// test programs that link qvro_skins): picture files written for one test,
+// the colour a window shows, owner-drawn menu items drawn on a canvas.
 #pragma once
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/bmp_file.h"
 #include "platform/gdi/brush.h"
 #include "platform/gdi/dc.h"
+#include "platform/ui/owner_draw.h"
 #include "platform/ui/screenshot.h"
+#include "tools/skins/skin_catalog.h"
+#include "tools/skins/skin_writer.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace skin_testing {
 
@@ -65,5 +70,46 @@ private:
     plat::Bitmap m_bitmap;
     std::unique_ptr<plat::DC> m_dc;
 };
+
+// Short names of the draw actions and item states, for tables of cases.
+inline constexpr plat::UINT kSelect = plat::ODA_SELECT;
+inline constexpr plat::UINT kEntire = plat::ODA_DRAWENTIRE;
+inline constexpr plat::UINT kFocus = plat::ODA_FOCUS;
+inline constexpr plat::UINT kSelected = plat::ODS_SELECTED;
+inline constexpr plat::UINT kChecked = plat::ODS_CHECKED;
+inline constexpr plat::UINT kGrayed = plat::ODS_GRAYED;
+inline constexpr plat::UINT kDisabled = plat::ODS_DISABLED;
+
+// What a menu's owner gets to draw one owner-drawn item on the canvas,
+// whose data is its base name.
+inline plat::DRAWITEMSTRUCT MenuItemDraw(const TestCanvas& canvas, plat::UINT action, plat::UINT state,
+    const plat::Rect& rect, const char* baseName)
+{
+    plat::DRAWITEMSTRUCT item;
+    item.CtlType = plat::ODT_MENU;
+    item.itemAction = action;
+    item.itemState = state;
+    item.hDC = canvas.dc();
+    item.rcItem = rect;
+    item.itemData = reinterpret_cast<plat::UINT_PTR>(baseName);
+    return item;
+}
+
+// Writes the skin generator's pictures whose path starts with `prefix`
+// below dir (laid out as the generator lays out its output); *count gets
+// how many there were.
+inline skins::SkinRoots WriteGeneratedSkins(const std::filesystem::path& dir, std::string_view prefix,
+    std::size_t* count)
+{
+    skins::SkinCatalog some;
+    for (const skins::SkinEntry& entry : skins::Catalog().entries)
+        if (std::string_view(entry.path).substr(0, prefix.size()) == prefix)
+            some.entries.push_back(entry);
+    *count = some.entries.size();
+    skins::SkinRoots roots = skins::OutputLayout(dir);
+    if (!skins::WriteSkins(some, roots).Ok())
+        *count = 0;
+    return roots;
+}
 
 } // namespace skin_testing

@@ -1,11 +1,5 @@
 #include "common/skin_toggle_button.h"
 
-int CSkinToggleButton::LoadBitmapFiles(const char* normal, const char* hover, const char* checked,
-    const char* disabled)
-{
-    return m_images.LoadFiles(normal, hover, checked, disabled);
-}
-
 void CSkinToggleButton::SetChecked(bool checked)
 {
     if (m_checked == checked)

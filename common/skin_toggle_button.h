@@ -16,10 +16,7 @@ class CSkinToggleButton : public CSkinButtonBase {
 public:
     CSkinToggleButton() = default;
 
-    // As CSkinButton::LoadBitmapFiles, with the checked picture third.
-    int LoadBitmapFiles(const char* normal, const char* hover = nullptr, const char* checked = nullptr,
-        const char* disabled = nullptr);
-
+    // (LoadBitmapFiles takes the checked picture third.)
     // Stores the flag; repaints only when it changed.
     void SetChecked(bool checked);
     bool IsChecked() const { return m_checked; }

@@ -4,8 +4,6 @@
 #include "common/skin_test_support.h"
 
 #include "tools/fixtures/temp_dir.h"
-#include "tools/skins/skin_catalog.h"
-#include "tools/skins/skin_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +13,12 @@ namespace {
 
 using plat::COLORREF;
 using plat::RGB;
-using skin_testing::TestCanvas;
 
 constexpr COLORREF kGround = RGB(1, 2, 3);
 // The colour of picture n, "copy<n>.bmp".
 constexpr COLORREF kPictures[] = { 0, RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200) };
 
-constexpr plat::UINT kSelect = plat::ODA_SELECT;
-constexpr plat::UINT kEntire = plat::ODA_DRAWENTIRE;
-constexpr plat::UINT kFocus = plat::ODA_FOCUS;
-constexpr plat::UINT kSelected = plat::ODS_SELECTED;
-constexpr plat::UINT kChecked = plat::ODS_CHECKED;
-constexpr plat::UINT kGrayed = plat::ODS_GRAYED;
-constexpr plat::UINT kDisabled = plat::ODS_DISABLED;
+using namespace skin_testing;
 
 struct PictureCase {
     plat::UINT action;
@@ -68,13 +59,7 @@ TEST(BitmapPopupMenuTest, TheActionAndStateChooseTheFileDrawnOverTheGrownItem)
         EXPECT_EQ(PopupMenuPictureNumber(c.action, c.state), c.picture);
 
         TestCanvas canvas(120, 60, kGround);
-        plat::DRAWITEMSTRUCT item;
-        item.CtlType = plat::ODT_MENU;
-        item.itemAction = c.action;
-        item.itemState = c.state;
-        item.hDC = canvas.dc();
-        item.rcItem = { 10, 5, 104, 38 };
-        item.itemData = reinterpret_cast<plat::UINT_PTR>(kBase);
+        plat::DRAWITEMSTRUCT item = MenuItemDraw(canvas, c.action, c.state, { 10, 5, 104, 38 }, kBase);
         menu.DrawItem(&item);
         const COLORREF drawn = c.picture ? kPictures[c.picture] : kGround;
         // Two pixels beyond the item on every side.
@@ -93,11 +78,7 @@ TEST(BitmapPopupMenuTest, AMissingPictureLeavesTheItemUndrawn)
     CBitmapPopupMenu menu;
     menu.SetImageFolder(dir.Path().string() + "/");
     TestCanvas canvas(120, 60, kGround);
-    plat::DRAWITEMSTRUCT item;
-    item.itemAction = kEntire;
-    item.hDC = canvas.dc();
-    item.rcItem = { 10, 5, 104, 38 };
-    item.itemData = reinterpret_cast<plat::UINT_PTR>("selall");
+    plat::DRAWITEMSTRUCT item = MenuItemDraw(canvas, kEntire, 0, { 10, 5, 104, 38 }, "selall");
     menu.DrawItem(&item);
     EXPECT_EQ(canvas.Pixel(50, 20), kGround);
 }
@@ -123,13 +104,9 @@ TEST(BitmapPopupMenuTest, MeasuringTakesOnePixelOffTheSizeAndTheCheckMarkOrLeave
 TEST(BitmapPopupMenuTest, GeneratedEditMenuPicturesDrawByTheirNames)
 {
     TempDir dir;
-    skins::SkinCatalog edit;
-    for (const skins::SkinEntry& entry : skins::Catalog().entries)
-        if (entry.path.rfind("image\\menu\\edit\\", 0) == 0)
-            edit.entries.push_back(entry);
-    ASSERT_EQ(edit.entries.size(), 12u) << "three pictures of four items";
-    const skins::SkinRoots roots = skins::OutputLayout(dir.Path());
-    ASSERT_TRUE(skins::WriteSkins(edit, roots).Ok());
+    std::size_t written = 0;
+    const skins::SkinRoots roots = WriteGeneratedSkins(dir.Path(), "image\\menu\\edit\\", &written);
+    ASSERT_EQ(written, 12u) << "three pictures of four items";
 
     CBitmapPopupMenu menu;
     menu.SetImageFolder(roots.installation.string() + "/image\\menu\\edit\\");
@@ -143,12 +120,7 @@ TEST(BitmapPopupMenuTest, GeneratedEditMenuPicturesDrawByTheirNames)
         source->SelectObject(picture);
 
         TestCanvas canvas(100, 40, kGround);
-        plat::DRAWITEMSTRUCT item;
-        item.itemAction = kEntire;
-        item.itemState = kGrayed;
-        item.hDC = canvas.dc();
-        item.rcItem = { 2, 2, 92, 34 };
-        item.itemData = reinterpret_cast<plat::UINT_PTR>(base);
+        plat::DRAWITEMSTRUCT item = MenuItemDraw(canvas, kEntire, kGrayed, { 2, 2, 92, 34 }, base);
         menu.DrawItem(&item);
         EXPECT_EQ(canvas.Pixel(0, 0), source->GetPixel(0, 0));
         EXPECT_EQ(canvas.Pixel(40, 16), source->GetPixel(40, 16));
