@@ -72,8 +72,15 @@ int ChildProcesses()
         std::string name = it->path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream stat(it->path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        // A process may end while its stat file is read, which makes the
+        // read fail (ESRCH): read with plain calls and skip it then.
+        std::string text;
+        if (std::FILE* stat = std::fopen((it->path() / "stat").c_str(), "r")) {
+            char buffer[512];
+            size_t got = std::fread(buffer, 1, sizeof buffer, stat);
+            text.assign(buffer, got);
+            std::fclose(stat);
+        }
         size_t close = text.rfind(')');
         if (close == std::string::npos)
             continue;
