@@ -29,6 +29,10 @@ Clipboard& Board()
 
 bool IsNarrowFormat(std::uint32_t format) { return format == CF_TEXT || format == CF_OEMTEXT; }
 
+// While this process holds something, it holds the clipboard; only an
+// empty clipboard asks the backend for what another program holds.
+bool HoldsAnything(const Clipboard& c) { return c.unicode || c.narrow || c.bitmap; }
+
 } // namespace
 
 bool OpenClipboard(HWND owner)
@@ -118,12 +122,16 @@ bool SetClipboardBitmap(Bitmap bitmap)
 bool IsClipboardFormatAvailable(std::uint32_t format)
 {
     Clipboard& c = Board();
-    std::lock_guard guard(c.lock);
-    if (format == CF_BITMAP)
-        return bool(c.bitmap);
-    if (format == CF_UNICODETEXT || IsNarrowFormat(format))
-        return c.unicode || c.narrow;
-    return false;
+    ClipboardBackend* backend;
+    {
+        std::lock_guard guard(c.lock);
+        if (format != CF_BITMAP && format != CF_UNICODETEXT && !IsNarrowFormat(format))
+            return false;
+        if (HoldsAnything(c))
+            return format == CF_BITMAP ? bool(c.bitmap) : bool(c.unicode || c.narrow);
+        backend = c.backend;
+    }
+    return backend && backend->ExternalFormatAvailable(format);
 }
 
 std::optional<std::u16string> GetClipboardText()
@@ -138,6 +146,8 @@ std::optional<std::u16string> GetClipboardText()
             return c.unicode;
         if (c.narrow)
             return ActiveCodePageToUtf16(*c.narrow, OnInvalid::Replace);
+        if (HoldsAnything(c))
+            return std::nullopt;
         backend = c.backend;
     }
     return backend ? backend->ExternalText() : std::nullopt;
@@ -146,21 +156,63 @@ std::optional<std::u16string> GetClipboardText()
 std::optional<std::string> GetClipboardNarrowText(std::uint32_t format)
 {
     Clipboard& c = Board();
-    std::lock_guard guard(c.lock);
-    if (!c.open || !IsNarrowFormat(format))
+    ClipboardBackend* backend;
+    {
+        std::lock_guard guard(c.lock);
+        if (!c.open || !IsNarrowFormat(format))
+            return std::nullopt;
+        if (c.narrow)
+            return c.narrow;
+        if (c.unicode)
+            return Utf16ToActiveCodePage(*c.unicode, OnInvalid::Replace);
+        if (HoldsAnything(c))
+            return std::nullopt;
+        backend = c.backend;
+    }
+    std::optional<std::u16string> external = backend ? backend->ExternalText() : std::nullopt;
+    if (!external)
         return std::nullopt;
-    if (c.narrow)
-        return c.narrow;
-    if (c.unicode)
-        return Utf16ToActiveCodePage(*c.unicode, OnInvalid::Replace);
-    return std::nullopt;
+    return Utf16ToActiveCodePage(*external, OnInvalid::Replace);
 }
 
 Bitmap GetClipboardBitmap()
 {
     Clipboard& c = Board();
+    ClipboardBackend* backend;
+    {
+        std::lock_guard guard(c.lock);
+        if (!c.open)
+            return {};
+        if (HoldsAnything(c))
+            return c.bitmap;
+        backend = c.backend;
+    }
+    return backend ? backend->ExternalBitmap() : Bitmap();
+}
+
+ClipboardContent ClipboardSnapshot()
+{
+    Clipboard& c = Board();
     std::lock_guard guard(c.lock);
-    return c.open ? c.bitmap : Bitmap();
+    ClipboardContent content;
+    if (c.unicode)
+        content.text = c.unicode;
+    else if (c.narrow)
+        content.text = ActiveCodePageToUtf16(*c.narrow, OnInvalid::Replace);
+    content.bitmap = c.bitmap;
+    return content;
+}
+
+void ClipboardTakenByOtherProgram()
+{
+    Clipboard& c = Board();
+    std::lock_guard guard(c.lock);
+    if (c.open && c.changed)
+        return;
+    c.unicode.reset();
+    c.narrow.reset();
+    c.bitmap = Bitmap();
+    c.owner = nullptr;
 }
 
 void SetClipboardBackend(ClipboardBackend* backend)

@@ -11,8 +11,11 @@
 // alive; the setter must not draw into it afterwards.
 //
 // A window backend that speaks to other programs (the X11 selection)
-// registers a ClipboardBackend: it hears of every change and may supply the
-// text another program holds.
+// registers a ClipboardBackend: it hears of every change, hands out what
+// ClipboardSnapshot gives, and supplies the text and bitmap another program
+// holds while this process holds nothing (once another program takes the
+// clipboard, ClipboardTakenByOtherProgram drops what this process put
+// there). The text formats stand in for each other there too.
 #pragma once
 
 #include "platform/gdi/bitmap.h"
@@ -53,7 +56,27 @@ public:
     virtual void ClipboardChanged() = 0;
     // Text that another program holds, when it holds the clipboard now.
     virtual std::optional<std::u16string> ExternalText() = 0;
+    // A bitmap that another program holds (null when none).
+    virtual Bitmap ExternalBitmap() { return {}; }
+    // Whether another program holds the format now (CF_BITMAP, or text for
+    // any of the text formats).
+    virtual bool ExternalFormatAvailable(std::uint32_t format) { return false; }
 };
+
+// What the clipboard holds, read without opening it, for a backend that
+// hands it to other programs: the text (narrow text converted from the
+// active code page) and the bitmap.
+struct ClipboardContent {
+    std::optional<std::u16string> text;
+    Bitmap bitmap;
+    bool Empty() const { return !text && !bitmap; }
+};
+ClipboardContent ClipboardSnapshot();
+
+// Another program took the clipboard: what this process put there is
+// dropped and the owner cleared, unless the clipboard is open with changes
+// being made (they take the clipboard back when it is closed).
+void ClipboardTakenByOtherProgram();
 
 // Registers the backend (null unregisters); the caller keeps it alive.
 void SetClipboardBackend(ClipboardBackend* backend);
