@@ -188,8 +188,6 @@ X11Backend::State::~State()
         XFreeCursor(display, c);
     if (blankCursor)
         XFreeCursor(display, blankCursor);
-    if (gc)
-        XFreeGC(display, gc);
     if (im)
         XCloseIM(im);
     CloseX11Display(display);
@@ -661,7 +659,7 @@ std::shared_ptr<X11Backend> X11Backend::Open(const std::string& displayName, std
     }
     s->format = *format;
     s->screenInfo = { DisplayWidth(d, s->screen), DisplayHeight(d, s->screen), bitsPerPixel, 96 };
-    s->gc = XCreateGC(d, s->root, 0, nullptr);
+    s->gc = DefaultGC(d, s->screen); // the display's own: nothing of ours to free, even after a loss
     s->wmProtocols = InternX11Atom(d, "WM_PROTOCOLS");
     s->wmDeleteWindow = InternX11Atom(d, "WM_DELETE_WINDOW");
     s->motifHints = InternX11Atom(d, "_MOTIF_WM_HINTS");

@@ -375,10 +375,8 @@ TEST_F(X11BackendTest, ASkinnedDialogShowsItsPixelsInAnUndecoratedWindow)
         for (int x = 0; x < int(p.width); ++x)
             shot.Surface()->SetValue(x, y, std::uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
     XDestroyImage(image);
-    const char* dir = std::getenv("QVRO_RENDER_DIR");
-    std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir) : std::filesystem::current_path();
-    std::filesystem::create_directories(folder);
-    std::filesystem::path file = folder / "x11-skinned-dialog.png";
+    // Into the test's working folder, which is the build tree under CTest.
+    std::filesystem::path file = std::filesystem::current_path() / "x11-skinned-dialog.png";
     ASSERT_TRUE(WritePng(file, shot));
     std::optional<PngPixels> back = ReadPngFile(file);
     ASSERT_TRUE(back);

@@ -9,8 +9,17 @@ namespace plat {
 
 namespace {
 
-std::mutex g_lostMutex;
-std::unordered_set<Display*> g_lost;
+// Never destroyed: the lost displays stay reachable to the end.
+struct LostDisplays {
+    std::mutex mutex;
+    std::unordered_set<Display*> displays;
+};
+
+LostDisplays& Lost()
+{
+    static LostDisplays* lost = new LostDisplays();
+    return *lost;
+}
 std::atomic<int> g_errorsSeen { 0 };
 constexpr int kErrorsToReport = 10;
 
@@ -28,8 +37,9 @@ int ReportError(Display* display, XErrorEvent* error)
 void MarkLost(Display* display, void*)
 {
     {
-        std::lock_guard lock(g_lostMutex);
-        g_lost.insert(display);
+        LostDisplays& lost = Lost();
+        std::lock_guard lock(lost.mutex);
+        lost.displays.insert(display);
     }
     std::fprintf(stderr, "X11: the connection to the display was lost\n");
 }
@@ -66,8 +76,9 @@ Display* OpenX11Display(const std::string& name, std::string* error)
 
 bool X11DisplayLost(Display* display)
 {
-    std::lock_guard lock(g_lostMutex);
-    return g_lost.count(display) != 0;
+    LostDisplays& lost = Lost();
+    std::lock_guard lock(lost.mutex);
+    return lost.displays.count(display) != 0;
 }
 
 void CloseX11Display(Display* display)
