@@ -55,7 +55,7 @@ struct XTop {
     std::u16string title;
     std::deque<Point> movesInFlight;
     XIC ic = nullptr;
-    Rect exposed;          // window coordinates still to draw again
+    bool exposed = false;  // to be drawn again whole
 };
 
 struct Effect {
@@ -63,16 +63,6 @@ struct Effect {
     HWND hwnd = nullptr;
     Point pt;
 };
-
-Rect Union(const Rect& a, const Rect& b)
-{
-    if (a.IsEmpty())
-        return b;
-    if (b.IsEmpty())
-        return a;
-    return { std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-        std::max(a.bottom, b.bottom) };
-}
 
 unsigned Side(int v)
 {
@@ -511,8 +501,7 @@ void X11Backend::State::Handle(XEvent& e, std::vector<Effect>& effects)
     XTop& t = tops.at(hwnd);
     switch (e.type) {
     case Expose:
-        t.exposed = Union(t.exposed, { e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
-                                         e.xexpose.y + e.xexpose.height });
+        t.exposed = true; // drawn again whole once the waiting events are read
         break;
     case ConfigureNotify:
         HandleConfigure(e.xconfigure, hwnd, t, effects);
@@ -610,10 +599,10 @@ void X11Backend::State::FocusActiveWindow()
 void X11Backend::State::RepaintExposed()
 {
     for (auto& [hwnd, t] : tops) {
-        if (t.exposed.IsEmpty() || !OwnedByThisThread(hwnd))
+        if (!t.exposed || !OwnedByThisThread(hwnd))
             continue;
-        Put(hwnd, t, t.exposed);
-        t.exposed = {};
+        Put(hwnd, t, { 0, 0, t.rect.Width(), t.rect.Height() });
+        t.exposed = false;
     }
 }
 
