@@ -23,7 +23,7 @@ public:
     {
         static const MessageMap map(&CWnd::GetMessageMap(), {
             on::LButtonDown(&ButtonControl::OnLButtonDown),
-            on::LButtonDblClk(&ButtonControl::OnLButtonDown),
+            on::LButtonDblClk(&ButtonControl::OnLButtonDblClk),
             on::MouseMove(&ButtonControl::OnMouseMove),
             on::LButtonUp(&ButtonControl::OnLButtonUp),
             on::CaptureChanged(&ButtonControl::OnCaptureChanged),
@@ -49,21 +49,55 @@ public:
 private:
     bool OwnerDrawn() const { return (GetStyle() & BS_TYPEMASK) == BS_OWNERDRAW; }
 
+    UINT OwnerDrawState() const
+    {
+        return (m_pushed ? ODS_SELECTED : 0) | (plat::GetFocus() == m_hWnd ? ODS_FOCUS : 0)
+            | (IsWindowEnabled() ? 0 : ODS_DISABLED);
+    }
+
+    // An owner-drawn button has its parent draw a change of push state
+    // (ODA_SELECT) or focus (ODA_FOCUS) at once, as the platform does.
+    void DrawChange(UINT action)
+    {
+        std::unique_ptr<DC> dc = GetDC();
+        HWND parent = plat::GetParent(m_hWnd);
+        if (!dc || !parent || !IsWindowVisible())
+            return;
+        DRAWITEMSTRUCT item;
+        item.CtlType = ODT_BUTTON;
+        item.CtlID = UINT(GetDlgCtrlID());
+        item.itemAction = action;
+        item.itemState = OwnerDrawState();
+        item.hwndItem = m_hWnd;
+        item.hDC = dc.get();
+        GetClientRect(&item.rcItem);
+        plat::SendMessage(parent, WM_DRAWITEM, item.CtlID, PtrToLParam(&item));
+    }
+
     void SetPushed(bool pushed)
     {
         if (m_pushed == pushed)
             return;
         m_pushed = pushed;
-        Invalidate(false);
+        if (OwnerDrawn())
+            DrawChange(ODA_SELECT);
+        else
+            Invalidate(false);
     }
 
-    void NotifyClicked()
+    void Notify(WORD code)
     {
         HWND self = m_hWnd;
         HWND parent = plat::GetParent(self);
         if (parent)
-            plat::SendMessage(parent, WM_COMMAND, MAKEWPARAM(unsigned(GetDlgCtrlID()), BN_CLICKED), PtrToLParam(self));
+            plat::SendMessage(parent, WM_COMMAND, MAKEWPARAM(unsigned(GetDlgCtrlID()), code), PtrToLParam(self));
     }
+
+    void NotifyClicked() { Notify(BN_CLICKED); }
+
+    // Focus changes and double clicks are told with BS_NOTIFY; owner-drawn
+    // buttons tell double clicks always.
+    bool Notifies() const { return (GetStyle() & BS_NOTIFY) != 0; }
 
     void OnLButtonDown(UINT, Point)
     {
@@ -72,6 +106,14 @@ private:
         if (plat::GetFocus() != m_hWnd)
             SetFocus();
         SetPushed(true);
+    }
+
+    void OnLButtonDblClk(UINT flags, Point pt)
+    {
+        if (Notifies() || OwnerDrawn())
+            Notify(BN_DOUBLECLICKED);
+        if (IsWindow(m_hWnd))
+            OnLButtonDown(flags, pt);
     }
 
     void OnMouseMove(UINT, Point pt)
@@ -123,13 +165,26 @@ private:
         }
     }
 
-    void OnFocusChange(HWND) { Invalidate(false); }
+    void OnFocusChange(HWND)
+    {
+        if (OwnerDrawn())
+            DrawChange(ODA_FOCUS);
+        else
+            Invalidate(false);
+        if (Notifies())
+            Notify(BN_SETFOCUS);
+    }
 
     void OnKillFocus(HWND)
     {
         m_spacePressed = false;
         SetPushed(false);
-        Invalidate(false);
+        if (OwnerDrawn())
+            DrawChange(ODA_FOCUS);
+        else
+            Invalidate(false);
+        if (Notifies())
+            Notify(BN_KILLFOCUS);
     }
 
     void OnEnable(bool) { Invalidate(false); }
@@ -148,9 +203,7 @@ private:
         Rect client;
         GetClientRect(&client);
         if (OwnerDrawn()) {
-            UINT state = (m_pushed ? ODS_SELECTED : 0) | (plat::GetFocus() == m_hWnd ? ODS_FOCUS : 0)
-                | (IsWindowEnabled() ? 0 : ODS_DISABLED);
-            DrawControlByParent(m_hWnd, ODT_BUTTON, state, dc.get(), client);
+            DrawControlByParent(m_hWnd, ODT_BUTTON, OwnerDrawState(), dc.get(), client);
             return;
         }
         dc->FillRect(client, GetSysColorBrush(COLOR_BTNFACE));
