@@ -143,4 +143,22 @@ int CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const Rect* rec
 void CMenu::DrawItem(DRAWITEMSTRUCT*) { }
 void CMenu::MeasureItem(MEASUREITEMSTRUCT*) { }
 
+bool CMenu::RouteDrawItem(DRAWITEMSTRUCT* item)
+{
+    CMenu* object = item && item->CtlType == ODT_MENU ? FromHandlePermanent(TrackedMenu()) : nullptr;
+    if (!object)
+        return false;
+    object->DrawItem(item);
+    return true;
+}
+
+bool CMenu::RouteMeasureItem(MEASUREITEMSTRUCT* item)
+{
+    CMenu* object = item && item->CtlType == ODT_MENU ? FromHandlePermanent(TrackedMenu()) : nullptr;
+    if (!object)
+        return false;
+    object->MeasureItem(item);
+    return true;
+}
+
 } // namespace plat

@@ -10,7 +10,10 @@
 // Owner-drawn items: while a menu shows (TrackPopupMenu), WM_MEASUREITEM and
 // WM_DRAWITEM (CtlType ODT_MENU, CtlID 0) go to the owner window first;
 // when the owner does not answer them (the result is 0), the CMenu attached
-// to the menu that holds the item gets MeasureItem or DrawItem.
+// to the menu that holds the item gets MeasureItem or DrawItem. An owner
+// whose own handler takes every WM_DRAWITEM (and so answers 1) hands the
+// menu items on with RouteDrawItem, as the class library's base handler
+// does.
 #pragma once
 
 #include "platform/ui/menu.h"
@@ -67,6 +70,11 @@ public:
     // Owner-drawn items the owner left to the menu.
     virtual void DrawItem(DRAWITEMSTRUCT* item);
     virtual void MeasureItem(MEASUREITEMSTRUCT* item);
+
+    // An ODT_MENU item of the menu that shows now, to that menu's object;
+    // false for other items or when the menu has none.
+    static bool RouteDrawItem(DRAWITEMSTRUCT* item);
+    static bool RouteMeasureItem(MEASUREITEMSTRUCT* item);
 
 private:
     bool m_wrapper = false; // a FromHandle object: never destroys the menu

@@ -421,7 +421,7 @@ private:
                 std::size_t to = cuts[run + 1];
                 if (from >= to)
                     continue;
-                bool selected = run == 1;
+                bool selected = showSelection && run == 1;
                 dc->SetBkMode(selected ? OPAQUE : TRANSPARENT);
                 dc->SetTextColor(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ink);
                 dc->SetBkColor(selected ? GetSysColor(COLOR_HIGHLIGHT) : paper);

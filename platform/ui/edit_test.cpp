@@ -300,6 +300,29 @@ TEST_F(EditTest, TheParentOrTheEditItselfGivesTheColours)
         << "the colour edit answers before its parent hears of it";
 }
 
+TEST_F(EditTest, TheSelectionShowsWhileTheEditHasTheFocus)
+{
+    CEdit edit;
+    Make(edit, ES_AUTOHSCROLL, { 10, 10, 210, 34 });
+    edit.SetWindowText(u"書名 title");
+    auto highlighted = [&] {
+        PumpPending();
+        Bitmap b = CaptureWindow(edit.m_hWnd);
+        int n = 0;
+        for (int y = 0; y < b.Surface()->Height(); ++y)
+            for (int x = 0; x < b.Surface()->Width(); ++x)
+                n += b.Surface()->ValueToColor(b.Surface()->GetValue(x, y)) == GetSysColor(COLOR_HIGHLIGHT);
+        return n;
+    };
+    EXPECT_EQ(highlighted(), 0) << "no selection";
+    edit.SetSel(0, -1);
+    EXPECT_EQ(highlighted(), 0) << "selected, but without the focus";
+    edit.SetFocus();
+    EXPECT_GT(highlighted(), 50);
+    edit.SetSel(2, 2);
+    EXPECT_EQ(highlighted(), 0) << "only the caret";
+}
+
 TEST_F(EditTest, TheMousePlacesTheCaretDragsASelectionAndSelectsAWord)
 {
     CEdit edit;

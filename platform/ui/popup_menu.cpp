@@ -446,13 +446,15 @@ int TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner, const Rect*
         return 0;
 
     PopupMenuWindow window(menu, owner, flags);
+    t_tracking = &window; // measuring already belongs to the tracking
     Size size = window.Measure();
     Rect place = PlaceMenu(size, x, y, flags);
     if (!window.CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPopupMenuClass, u"", WS_POPUP, place,
-            GetAncestor(owner, GA_ROOT), 0))
+            GetAncestor(owner, GA_ROOT), 0)) {
+        t_tracking = nullptr;
         return 0;
+    }
     HWND hwnd = window.m_hWnd;
-    t_tracking = &window;
     window.ShowWindow(SW_SHOWNOACTIVATE);
     SetCapture(hwnd);
     // The menu reads the keys while it shows; the focus itself stays where
@@ -477,6 +479,11 @@ int TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner, const Rect*
     if (chosen && !(flags & TPM_NONOTIFY) && IsWindow(owner))
         PostMessage(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     return 1;
+}
+
+HMENU TrackedMenu()
+{
+    return t_tracking ? t_tracking->Menu() : nullptr;
 }
 
 HWND TrackedMenuWindow()

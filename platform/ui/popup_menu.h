@@ -51,7 +51,8 @@ inline constexpr char16_t kPopupMenuClass[] = u"#32768";
 // x, y in screen coordinates; rect (may be null) is not used for placement.
 int TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner, const Rect* rect = nullptr);
 
-// The window of the menu being tracked on this thread, or null.
+// The menu being tracked on this thread and its window, or null.
+HMENU TrackedMenu();
 HWND TrackedMenuWindow();
 
 // The screen rectangle of an item (by position) of the menu that shows

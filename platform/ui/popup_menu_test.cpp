@@ -69,6 +69,7 @@ class Owner : public CWnd {
 public:
     std::vector<std::string>* log = nullptr;
     bool drawsMenus = false;
+    bool routesMenus = false; // takes every WM_DRAWITEM and hands menu items on
     std::vector<UINT> commands;
 
     const MessageMap& GetMessageMap() const override
@@ -88,6 +89,10 @@ private:
     LRESULT OnDrawItem(WPARAM id, LPARAM lp)
     {
         auto* d = LParamToPtr<DRAWITEMSTRUCT>(lp);
+        if (routesMenus) {
+            CMenu::RouteDrawItem(d);
+            return 1;
+        }
         if (!drawsMenus || d->CtlType != ODT_MENU || id != 0)
             return 0;
         log->push_back(Describe("owner", d));
@@ -195,6 +200,25 @@ TEST_F(PopupMenuTest, AnOwnerThatAnswersDrawsTheItemsItself)
     EXPECT_EQ(log[5], "owner:101:entire");
     for (const std::string& entry : log)
         EXPECT_EQ(entry.rfind("menu:", 0), std::string::npos) << entry;
+}
+
+TEST_F(PopupMenuTest, AnOwnerThatTakesEveryDrawItemHandsMenuItemsOn)
+{
+    owner.routesMenus = true;
+    Then([&] { PushKeyPress(VK_ESCAPE); });
+    EXPECT_EQ(Track(TPM_RETURNCMD), 0);
+    std::vector<std::string> drawn;
+    for (const std::string& e : log)
+        if (e.rfind("menu:10", 0) == 0)
+            drawn.push_back(e);
+    EXPECT_EQ(drawn, (std::vector<std::string> { "menu:101:entire", "menu:102:entire", "menu:103:entire:inactive",
+                         "menu:104:entire" }));
+    DRAWITEMSTRUCT button;
+    button.CtlType = ODT_BUTTON;
+    EXPECT_FALSE(CMenu::RouteDrawItem(&button));
+    DRAWITEMSTRUCT late;
+    late.CtlType = ODT_MENU;
+    EXPECT_FALSE(CMenu::RouteDrawItem(&late)) << "no menu shows now";
 }
 
 struct TrackCase {

@@ -575,6 +575,7 @@ private:
 
     void OnLButtonDown(UINT, Point pt)
     {
+        m_dragged = false;
         if (plat::GetFocus() != m_hWnd)
             SetFocus();
         if (m_scroll.Press(m_hWnd, pt)) {
