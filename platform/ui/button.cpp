@@ -1,6 +1,7 @@
 #include "platform/ui/button.h"
 
 #include "platform/gdi/gdi_constants.h"
+#include "platform/ui/control_support.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/paint.h"
@@ -85,13 +86,7 @@ private:
             Invalidate(false);
     }
 
-    void Notify(WORD code)
-    {
-        HWND self = m_hWnd;
-        HWND parent = plat::GetParent(self);
-        if (parent)
-            plat::SendMessage(parent, WM_COMMAND, MAKEWPARAM(unsigned(GetDlgCtrlID()), code), PtrToLParam(self));
-    }
+    void Notify(WORD code) { NotifyParent(m_hWnd, code); }
 
     void NotifyClicked() { Notify(BN_CLICKED); }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/button.h"
 
+#include "platform/ui/control_test_support.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/window_class.h"
 #include "platform/ui/window_styles.h"
@@ -38,10 +39,7 @@ class ButtonTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool registered = RegisterClass({ 0, nullptr, nullptr, Brush::CreateSolidBrush(RGB(255, 255, 255)),
-            u"ButtonParent" });
-        (void)registered;
-        ASSERT_TRUE(parent.CreateEx(0, u"ButtonParent", u"", WS_POPUP | WS_VISIBLE, { 0, 0, 400, 300 }, nullptr, 0));
+        ASSERT_TRUE(parent.CreateEx(0, testing::HostClass(), u"", WS_POPUP | WS_VISIBLE, { 0, 0, 400, 300 }, nullptr, 0));
     }
     testing::UiTestEnvironment env;
     Parent parent;

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/gdi_constants.h"
 #include "platform/gdi/pen.h"
+#include "platform/ui/control_support.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_queue.h"
@@ -153,20 +154,14 @@ public:
     int ItemHeight() const
     {
         if (m_itemHeight == 0) {
-            std::unique_ptr<DC> dc = DC::CreateCompatibleDC(nullptr);
-            dc->SelectObject(ShownFont());
             TextMetric tm;
-            dc->GetTextMetrics(&tm);
+            MeasuringDC(ShownFont())->GetTextMetrics(&tm);
             m_itemHeight = std::max(1, tm.tmHeight + 2);
         }
         return m_itemHeight;
     }
 
-    Font ShownFont() const
-    {
-        Font f = GetFont();
-        return f ? f : Font::Default();
-    }
+    Font ShownFont() const { return ControlFont(m_hWnd); }
 
     int VisibleItems() const { return std::clamp(int(m_items.size()), 1, kMaxShownItems); }
 
@@ -306,11 +301,7 @@ public:
 private:
     bool IsDropDown() const { return (GetStyle() & 0x3) == CBS_DROPDOWN; }
 
-    void Notify(WORD code)
-    {
-        if (HWND parent = plat::GetParent(m_hWnd))
-            plat::SendMessage(parent, WM_COMMAND, MAKEWPARAM(unsigned(GetDlgCtrlID()), code), PtrToLParam(m_hWnd));
-    }
+    void Notify(WORD code) { NotifyParent(m_hWnd, code); }
 
     Rect ButtonRect() const
     {
@@ -438,14 +429,9 @@ private:
             return;
         Rect c;
         GetClientRect(&c);
-        dc->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-        dc->SetBkColor(GetSysColor(COLOR_WINDOW));
-        const Brush* brush = nullptr;
-        if (HWND parent = plat::GetParent(m_hWnd))
-            brush = reinterpret_cast<const Brush*>(plat::SendMessage(parent, WM_CTLCOLOREDIT,
-                reinterpret_cast<WPARAM>(dc.get()), PtrToLParam(m_hWnd)));
+        const Brush& fill = AskParentColours(m_hWnd, WM_CTLCOLOREDIT, dc.get(), COLOR_WINDOW);
         COLORREF ink = IsWindowEnabled() ? dc->GetTextColor() : GetSysColor(COLOR_GRAYTEXT);
-        dc->FillRect(c, brush && *brush ? *brush : GetSysColorBrush(COLOR_WINDOW));
+        dc->FillRect(c, fill);
         dc->FrameRect(c, GetSysColorBrush(COLOR_BTNSHADOW));
         Rect b = ButtonRect();
         if (!IsDropDown()) {
@@ -461,8 +447,7 @@ private:
                 int h = dc->GetTextExtent(u"M").cy;
                 dc->TextOut(field.left + 1, field.top + (field.Height() - h) / 2, text);
                 // The text stops at the button.
-                dc->FillRect({ b.left - 1, c.top + 1, b.left, c.bottom - 1 },
-                    brush && *brush ? *brush : GetSysColorBrush(COLOR_WINDOW));
+                dc->FillRect({ b.left - 1, c.top + 1, b.left, c.bottom - 1 }, fill);
             }
         }
         dc->FillRect(b, GetSysColorBrush(COLOR_BTNFACE));
@@ -810,15 +795,9 @@ void DropList::OnPaint()
     if (!dc || !m_combo)
         return;
     Rect view = ScrollViewRect(m_hWnd);
-    dc->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-    dc->SetBkColor(GetSysColor(COLOR_WINDOW));
-    const Brush* brush = nullptr;
-    HWND combo = m_combo->m_hWnd;
-    if (HWND parent = plat::GetParent(combo))
-        brush = reinterpret_cast<const Brush*>(
-            plat::SendMessage(parent, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc.get()), PtrToLParam(combo)));
+    const Brush& fill = AskParentColours(m_combo->m_hWnd, WM_CTLCOLORLISTBOX, dc.get(), COLOR_WINDOW);
     COLORREF ink = dc->GetTextColor();
-    dc->FillRect(view, brush && *brush ? *brush : GetSysColorBrush(COLOR_WINDOW));
+    dc->FillRect(view, fill);
     dc->SelectObject(m_combo->ShownFont());
     dc->SetBkMode(TRANSPARENT);
     int h = m_combo->ItemHeight();
@@ -889,33 +868,10 @@ LRESULT DropList::OnVScroll(WPARAM wp, LPARAM)
 {
     if (!m_combo)
         return 0;
-    int top = m_combo->TopIndex();
-    int page = m_combo->VisibleItems();
-    switch (LOWORD(wp)) {
-    case SB_LINEUP:
-        --top;
-        break;
-    case SB_LINEDOWN:
-        ++top;
-        break;
-    case SB_PAGEUP:
-        top -= page;
-        break;
-    case SB_PAGEDOWN:
-        top += page;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-        SCROLLINFO info;
-        info.fMask = SIF_TRACKPOS;
-        GetScrollInfo(m_hWnd, SB_VERT, &info);
-        top = info.nTrackPos;
-        break;
-    }
-    default:
-        return 0;
-    }
-    m_combo->ScrollList(top);
+    int last = std::max(0, int(m_combo->Items().size()) - m_combo->VisibleItems());
+    if (std::optional<int> top
+        = ScrolledPosition(m_hWnd, SB_VERT, LOWORD(wp), m_combo->TopIndex(), m_combo->VisibleItems(), last))
+        m_combo->ScrollList(*top);
     return 0;
 }
 

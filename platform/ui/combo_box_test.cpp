@@ -3,6 +3,7 @@
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/scroll_bar.h"
+#include "platform/ui/control_test_support.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_class.h"
@@ -23,32 +24,18 @@ using testing::PushMouse;
 using testing::PumpPending;
 using testing::UiTestEnvironment;
 
-class Host : public CWnd {
-public:
-    std::vector<WORD> notes;
-    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override
-    {
-        if (message == WM_COMMAND && lp)
-            notes.push_back(HIWORD(wp));
-        return CWnd::WindowProc(message, wp, lp);
-    }
-};
-
 class ComboBoxTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool registered = RegisterClass({ 0, nullptr, nullptr, Brush::CreateSolidBrush(RGB(255, 255, 255)),
-            u"ComboHost" });
-        (void)registered;
-        ASSERT_TRUE(host.CreateEx(0, u"ComboHost", u"", WS_POPUP | WS_VISIBLE, { 0, 0, 600, 500 }, nullptr, 0));
+        ASSERT_TRUE(host.CreateEx(0, testing::HostClass(), u"", WS_POPUP | WS_VISIBLE, { 0, 0, 600, 500 }, nullptr, 0));
     }
     void Make(CComboBox& c, DWORD kind, std::vector<std::u16string> items, Rect r = { 20, 20, 140, 40 })
     {
         ASSERT_TRUE(c.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, r, host.m_hWnd, 1074));
         for (const auto& t : items)
             c.AddString(t);
-        host.notes.clear();
+        host.commands.clear();
     }
     Point Centre(const CWnd& w)
     {
@@ -80,7 +67,7 @@ protected:
     }
 
     UiTestEnvironment env;
-    Host host;
+    testing::CommandLog host;
 };
 
 TEST_F(ComboBoxTest, ItemsAreKeptFoundAndSelectedWithoutNotifications)
@@ -107,7 +94,7 @@ TEST_F(ComboBoxTest, ItemsAreKeptFoundAndSelectedWithoutNotifications)
     EXPECT_EQ(c.SetCurSel(9), CB_ERR);
     EXPECT_EQ(c.GetCurSel(), CB_ERR) << "a bad index clears the selection";
     EXPECT_EQ(c.GetItemData(7), UINT_PTR(CB_ERR));
-    EXPECT_TRUE(host.notes.empty());
+    EXPECT_TRUE(host.Codes().empty());
 
     CComboBox sorted;
     Make(sorted, CBS_DROPDOWNLIST | CBS_SORT, { u"pear", u"Apple", u"banana" }, { 200, 20, 320, 40 });
@@ -134,17 +121,17 @@ TEST_F(ComboBoxTest, TheMouseDropsTheListAndChoosesOrCancels)
     Click(ListItem(c, 2));
     EXPECT_FALSE(c.GetDroppedState());
     EXPECT_EQ(c.GetCurSel(), 2);
-    EXPECT_EQ((std::vector<WORD> { CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP }), host.notes);
+    EXPECT_EQ((std::vector<WORD> { CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP }), host.Codes());
 
-    host.notes.clear();
+    host.commands.clear();
     Click(Centre(c));
     Click({ 500, 400 }); // outside
     EXPECT_FALSE(c.GetDroppedState());
     EXPECT_EQ(c.GetCurSel(), 2);
-    EXPECT_EQ((std::vector<WORD> { CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP }), host.notes);
+    EXPECT_EQ((std::vector<WORD> { CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP }), host.Codes());
 
     // Press on the field, drag into the list, release on an item.
-    host.notes.clear();
+    host.commands.clear();
     PushMouse(InputKind::ButtonDown, Centre(c));
     PumpPending();
     PushMouse(InputKind::MouseMove, ListItem(c, 0));
@@ -166,7 +153,7 @@ TEST_F(ComboBoxTest, KeysSelectTypeAheadAndWorkTheList)
     CComboBox c;
     Make(c, CBS_DROPDOWNLIST, { u"alpha", u"beta", u"bravo", u"charlie" });
     c.SetFocus();
-    host.notes.clear();
+    host.commands.clear();
     Press(VK_DOWN);
     EXPECT_EQ(c.GetCurSel(), 0);
     Press(VK_DOWN);
@@ -181,7 +168,7 @@ TEST_F(ComboBoxTest, KeysSelectTypeAheadAndWorkTheList)
     PumpPending();
     EXPECT_EQ(c.GetCurSel(), 2) << "the next item of that letter";
     EXPECT_EQ((std::vector<WORD> { CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE }),
-        host.notes);
+        host.Codes());
 
     Press(VK_F4);
     ASSERT_TRUE(c.GetDroppedState());
@@ -235,7 +222,7 @@ TEST_F(ComboBoxTest, ADropDownComboTakesTypedTextAndChoicesFillItsEdit)
     HWND edit = GetDlgItem(c.m_hWnd, kComboEditId);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(GetFocus(), edit);
-    host.notes.clear();
+    host.commands.clear();
     InputEvent e;
     e.kind = InputKind::Char;
     for (char16_t ch : std::u16string(u"lab")) {
@@ -250,13 +237,13 @@ TEST_F(ComboBoxTest, ADropDownComboTakesTypedTextAndChoicesFillItsEdit)
         typed.push_back(CBN_EDITUPDATE);
         typed.push_back(CBN_EDITCHANGE);
     }
-    EXPECT_EQ(host.notes, typed);
+    EXPECT_EQ(host.Codes(), typed);
 
-    host.notes.clear();
+    host.commands.clear();
     Press(VK_DOWN);
     EXPECT_EQ(c.GetCurSel(), 0);
     EXPECT_EQ(c.GetWindowText(), u"srv-one");
-    EXPECT_EQ(host.notes, (std::vector<WORD> { CBN_SELCHANGE })) << "a choice is no edit change";
+    EXPECT_EQ(host.Codes(), (std::vector<WORD> { CBN_SELCHANGE })) << "a choice is no edit change";
 
     c.SetWindowText(u"typed");
     EXPECT_EQ(GetWindowText(edit), u"typed");

@@ -2,6 +2,7 @@
 
 #include "platform/clipboard/clipboard.h"
 #include "platform/gdi/gdi_constants.h"
+#include "platform/ui/control_support.h"
 #include "platform/ui/edit_layout.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_queue.h"
@@ -91,24 +92,13 @@ private:
     std::size_t SelMax() const { return std::max(m_anchor, m_caret); }
     bool HasSelection() const { return m_anchor != m_caret; }
 
-    Font ShownFont() const
-    {
-        Font f = GetFont();
-        return f ? f : Font::Default();
-    }
-
-    std::unique_ptr<DC> MeasuringDC() const
-    {
-        std::unique_ptr<DC> dc = DC::CreateCompatibleDC(nullptr);
-        dc->SelectObject(ShownFont());
-        return dc;
-    }
+    Font ShownFont() const { return ControlFont(m_hWnd); }
 
     int LineHeight() const
     {
         if (m_lineHeight == 0) {
             TextMetric tm;
-            MeasuringDC()->GetTextMetrics(&tm);
+            MeasuringDC(ShownFont())->GetTextMetrics(&tm);
             m_lineHeight = std::max(1, tm.tmHeight);
         }
         return m_lineHeight;
@@ -134,7 +124,7 @@ private:
         auto found = m_widths.find(key);
         if (found != m_widths.end())
             return found->second;
-        int w = MeasuringDC()->GetTextExtent(key).cx;
+        int w = MeasuringDC(ShownFont())->GetTextExtent(key).cx;
         m_widths.emplace(key, w);
         return w;
     }
@@ -271,11 +261,7 @@ private:
             m_scrollX = x - width + width / 4;
     }
 
-    void Notify(WORD code)
-    {
-        if (HWND parent = plat::GetParent(m_hWnd))
-            plat::SendMessage(parent, WM_COMMAND, MAKEWPARAM(unsigned(GetDlgCtrlID()), code), PtrToLParam(m_hWnd));
-    }
+    void Notify(WORD code) { NotifyParent(m_hWnd, code); }
 
     void Changed()
     {
@@ -389,14 +375,10 @@ private:
         if (!dc)
             return;
         bool inactive = ReadOnly() || !IsWindowEnabled();
-        dc->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-        dc->SetBkColor(GetSysColor(inactive ? COLOR_BTNFACE : COLOR_WINDOW));
-        const Brush* brush = nullptr;
-        if (HWND parent = plat::GetParent(m_hWnd))
-            brush = reinterpret_cast<const Brush*>(plat::SendMessage(parent,
-                inactive ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.get()), PtrToLParam(m_hWnd)));
+        const Brush& fill = AskParentColours(m_hWnd, inactive ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, dc.get(),
+            inactive ? COLOR_BTNFACE : COLOR_WINDOW);
         Rect view = ViewRect();
-        dc->FillRect(view, brush && *brush ? *brush : GetSysColorBrush(COLOR_WINDOW));
+        dc->FillRect(view, fill);
         if (!IsWindowEnabled())
             dc->SetTextColor(GetSysColor(COLOR_GRAYTEXT));
         COLORREF ink = dc->GetTextColor();
@@ -431,7 +413,6 @@ private:
             }
         }
         // What ran over the sides of the formatting area is covered again.
-        const Brush& fill = brush && *brush ? *brush : GetSysColorBrush(COLOR_WINDOW);
         dc->FillRect({ view.left, view.top, f.left, view.bottom }, fill);
         dc->FillRect({ f.right, view.top, view.right, view.bottom }, fill);
         if (focused) {
@@ -662,42 +643,12 @@ private:
     {
         if (!Multiline())
             return 0;
-        long long first = (long long)m_firstLine;
-        long long page = VisibleLines();
-        long long top = std::max<long long>(0, (long long)m_lines.size() - page);
-        switch (LOWORD(wp)) {
-        case SB_LINEUP:
-            --first;
-            break;
-        case SB_LINEDOWN:
-            ++first;
-            break;
-        case SB_PAGEUP:
-            first -= page;
-            break;
-        case SB_PAGEDOWN:
-            first += page;
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO info;
-            info.fMask = SIF_TRACKPOS;
-            GetScrollInfo(m_hWnd, SB_VERT, &info);
-            first = info.nTrackPos;
-            break;
+        int last = std::max(0, int(m_lines.size()) - VisibleLines());
+        if (std::optional<int> first = ScrolledPosition(m_hWnd, SB_VERT, LOWORD(wp), int(m_firstLine), VisibleLines(), last)) {
+            m_firstLine = std::size_t(*first);
+            UpdateScrollBar();
+            Invalidate(false);
         }
-        case SB_TOP:
-            first = 0;
-            break;
-        case SB_BOTTOM:
-            first = top;
-            break;
-        default:
-            return 0;
-        }
-        m_firstLine = std::size_t(std::clamp<long long>(first, 0, top));
-        UpdateScrollBar();
-        Invalidate(false);
         return 0;
     }
 

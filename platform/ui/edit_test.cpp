@@ -5,6 +5,7 @@
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/screenshot.h"
 #include "platform/ui/system_metrics.h"
+#include "platform/ui/control_test_support.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_class.h"
@@ -31,19 +32,12 @@ constexpr COLORREF kSkin = RGB(243, 243, 242);
 
 // The parent: records the edits' notifications and answers their colours
 // when asked to.
-class Host : public CWnd {
+class Host : public testing::CommandLog {
 public:
-    std::vector<std::pair<int, WORD>> notes;
     std::vector<UINT> colourKinds;
     bool paints = false;
     Brush skin = Brush::CreateSolidBrush(kSkin);
 
-    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override
-    {
-        if (message == WM_COMMAND && lp)
-            notes.emplace_back(LOWORD(wp), HIWORD(wp));
-        return CWnd::WindowProc(message, wp, lp);
-    }
     const MessageMap& GetMessageMap() const override
     {
         static const MessageMap map(&CWnd::GetMessageMap(), { on::CtlColor(&Host::OnCtlColor) });
@@ -57,13 +51,6 @@ public:
         dc->SetBkColor(kSkin);
         dc->SetTextColor(RGB(0, 0, 255));
         return &skin;
-    }
-    int Count(WORD code) const
-    {
-        int n = 0;
-        for (auto& [id, c] : notes)
-            n += c == code;
-        return n;
     }
 };
 
@@ -94,10 +81,7 @@ class EditTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool registered = RegisterClass({ 0, nullptr, nullptr, Brush::CreateSolidBrush(RGB(255, 255, 255)),
-            u"EditHost" });
-        (void)registered;
-        ASSERT_TRUE(host.CreateEx(0, u"EditHost", u"", WS_POPUP | WS_VISIBLE, { 0, 0, 600, 400 }, nullptr, 0));
+        ASSERT_TRUE(host.CreateEx(0, testing::HostClass(), u"", WS_POPUP | WS_VISIBLE, { 0, 0, 600, 400 }, nullptr, 0));
     }
     void Make(CEdit& edit, DWORD style, Rect r, int id = 10)
     {
@@ -143,7 +127,7 @@ TEST_F(EditTest, TypingAndKeysEditTheTextAndNotifyTheParent)
     CEdit edit;
     Make(edit, WS_BORDER | ES_AUTOHSCROLL, { 10, 10, 210, 34 });
     edit.SetFocus();
-    host.notes.clear();
+    host.commands.clear();
     Type(u"abc");
     EXPECT_EQ(edit.GetWindowText(), u"abc");
     std::vector<std::pair<int, WORD>> expected;
@@ -151,7 +135,7 @@ TEST_F(EditTest, TypingAndKeysEditTheTextAndNotifyTheParent)
         expected.emplace_back(10, EN_UPDATE);
         expected.emplace_back(10, EN_CHANGE);
     }
-    EXPECT_EQ(host.notes, expected);
+    EXPECT_EQ(host.commands, expected);
     EXPECT_TRUE(edit.GetModify());
 
     struct Step {
@@ -182,15 +166,15 @@ TEST_F(EditTest, TypingAndKeysEditTheTextAndNotifyTheParent)
     edit.SetWindowText(u"new");
     EXPECT_EQ(Sel(edit), (std::pair { 0, 0 }));
     EXPECT_FALSE(edit.GetModify());
-    EXPECT_EQ(host.notes.back(), (std::pair<int, WORD> { 10, EN_CHANGE })) << "a single-line edit tells of SetWindowText";
+    EXPECT_EQ(host.commands.back(), (std::pair<int, WORD> { 10, EN_CHANGE })) << "a single-line edit tells of SetWindowText";
     edit.SetSel(0, -1);
     EXPECT_EQ(Sel(edit), (std::pair { 0, 3 }));
     edit.SetSel(-1, 0);
     EXPECT_EQ(Sel(edit), (std::pair { 3, 3 })) << "-1 removes the selection";
 
-    host.notes.clear();
+    host.commands.clear();
     host.SetFocus();
-    EXPECT_EQ(host.notes, (std::vector<std::pair<int, WORD>> { { 10, EN_KILLFOCUS } }));
+    EXPECT_EQ(host.commands, (std::vector<std::pair<int, WORD>> { { 10, EN_KILLFOCUS } }));
     edit.SetReadOnly(true);
     edit.SetFocus();
     Type(u"x\b");

@@ -3,6 +3,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_constants.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/handle_husks.h"
 #include "platform/ui/window_geometry.h"
 #include "platform/ui/window_object.h"
 #include "platform/ui/window_state.h"
@@ -10,8 +11,6 @@
 #include "platform/ui/window_tree.h"
 
 #include <memory>
-#include <mutex>
-#include <unordered_set>
 #include <vector>
 
 namespace plat {
@@ -30,25 +29,15 @@ namespace {
 constexpr std::uint32_t kMaskCopy = 0xCCAA0020; // keep under 1 bits, copy the source under 0 bits
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-struct ListRegistry {
-    std::mutex mutex;
-    std::unordered_set<const ImageListObject*> live;
-    std::vector<std::unique_ptr<ImageListObject>> all; // husks stay, so stale handles are never dangling
-};
-
-ListRegistry& Registry()
+HuskTable<ImageListObject>& Lists()
 {
-    static ListRegistry* registry = new ListRegistry;
-    return *registry;
+    static auto* table = new HuskTable<ImageListObject>;
+    return *table;
 }
 
 ImageListObject* Live(HIMAGELIST list)
 {
-    if (!list)
-        return nullptr;
-    ListRegistry& r = Registry();
-    std::lock_guard lock(r.mutex);
-    return r.live.count(list) ? list : nullptr;
+    return Lists().Live(list);
 }
 
 COLORREF ColourAt(const BitmapSurface& s, int x, int y)
@@ -214,16 +203,11 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int)
 {
     if (cx < 1 || cy < 1 || cx > 4096 || cy > 4096)
         return nullptr;
-    auto list = std::make_unique<ImageListObject>();
+    HIMAGELIST list = Lists().Make();
     list->cx = cx;
     list->cy = cy;
     list->flags = flags;
-    HIMAGELIST h = list.get();
-    ListRegistry& r = Registry();
-    std::lock_guard lock(r.mutex);
-    r.all.push_back(std::move(list));
-    r.live.insert(h);
-    return h;
+    return list;
 }
 
 bool ImageList_Destroy(HIMAGELIST list)
@@ -233,11 +217,7 @@ bool ImageList_Destroy(HIMAGELIST list)
         return false;
     if (t_drag.list == list)
         ImageList_EndDrag();
-    {
-        ListRegistry& r = Registry();
-        std::lock_guard lock(r.mutex);
-        r.live.erase(l);
-    }
+    Lists().Retire(l);
     l->images.clear();
     l->masks.clear();
     return true;

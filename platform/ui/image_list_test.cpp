@@ -3,6 +3,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/ui/cwnd.h"
 #include "platform/ui/screenshot.h"
+#include "platform/ui/control_test_support.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/window_class.h"
 #include "platform/ui/window_styles.h"
@@ -112,10 +113,8 @@ class DragImageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool registered = RegisterClass({ 0, nullptr, nullptr, Brush::CreateSolidBrush(kWhite), u"DragHost" });
-        (void)registered;
-        ASSERT_TRUE(a.CreateEx(0, u"DragHost", u"", WS_POPUP | WS_VISIBLE, { 0, 0, 200, 200 }, nullptr, 0));
-        ASSERT_TRUE(b.CreateEx(0, u"DragHost", u"", WS_POPUP | WS_VISIBLE, { 200, 0, 400, 200 }, nullptr, 0));
+        ASSERT_TRUE(a.CreateEx(0, testing::HostClass(), u"", WS_POPUP | WS_VISIBLE, { 0, 0, 200, 200 }, nullptr, 0));
+        ASSERT_TRUE(b.CreateEx(0, testing::HostClass(), u"", WS_POPUP | WS_VISIBLE, { 200, 0, 400, 200 }, nullptr, 0));
         testing::PumpPending();
         ASSERT_TRUE(images.Create(18, 18, ILC_COLOR24 | ILC_MASK, 3, 1));
         images.Add(Strip(), kMaskColour);

@@ -1,38 +1,26 @@
 #include "platform/ui/menu.h"
 
 #include "platform/ui/cmenu.h"
+#include "platform/ui/handle_husks.h"
 #include "platform/ui/menu_internal.h"
 #include "platform/ui/system_metrics.h"
 
-#include <mutex>
-#include <unordered_set>
 
 namespace plat {
 
 namespace {
 
-struct MenuRegistry {
-    std::mutex mutex;
-    std::unordered_set<const MenuObject*> live;
-    std::vector<std::unique_ptr<MenuObject>> all; // husks stay, so a stale handle is never dangling
-};
-
-MenuRegistry& Registry()
+HuskTable<MenuObject>& Menus()
 {
-    static MenuRegistry* registry = new MenuRegistry; // menus may outlive static destruction
-    return *registry;
+    static auto* table = new HuskTable<MenuObject>; // menus may outlive static destruction
+    return *table;
 }
 
 HMENU NewMenu(bool popup)
 {
-    auto menu = std::make_unique<MenuObject>();
+    HMENU menu = Menus().Make();
     menu->popup = popup;
-    HMENU h = menu.get();
-    MenuRegistry& r = Registry();
-    std::lock_guard lock(r.mutex);
-    r.all.push_back(std::move(menu));
-    r.live.insert(h);
-    return h;
+    return menu;
 }
 
 constexpr UINT kStoredFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_OWNERDRAW | MF_SEPARATOR;
@@ -63,11 +51,7 @@ void DestroyMenuTree(HMENU menu)
     MenuObject* m = LiveMenu(menu);
     if (!m)
         return;
-    {
-        MenuRegistry& r = Registry();
-        std::lock_guard lock(r.mutex);
-        r.live.erase(m);
-    }
+    Menus().Retire(m);
     m->alive = false;
     std::vector<MenuItemRecord> items = std::move(m->items);
     m->items.clear();
@@ -179,11 +163,7 @@ HMENU BuildFromTable(const std::vector<MenuTemplateItem>& items, bool popup)
 
 MenuObject* LiveMenu(HMENU menu)
 {
-    if (!menu)
-        return nullptr;
-    MenuRegistry& r = Registry();
-    std::lock_guard lock(r.mutex);
-    return r.live.count(menu) ? menu : nullptr;
+    return Menus().Live(menu);
 }
 
 MenuItemRecord* FindMenuItem(HMENU menu, UINT item, UINT flags, HMENU* owner)

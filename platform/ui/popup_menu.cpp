@@ -3,6 +3,7 @@
 #include "platform/gdi/gdi_constants.h"
 #include "platform/gdi/pen.h"
 #include "platform/ui/cmenu.h"
+#include "platform/ui/control_support.h"
 #include "platform/ui/cwnd.h"
 #include "platform/ui/input.h"
 #include "platform/ui/menu_internal.h"
@@ -95,8 +96,7 @@ public:
     // Item sizes (owner-drawn ones asked for) and the window size.
     Size Measure()
     {
-        std::unique_ptr<DC> dc = DC::CreateCompatibleDC(nullptr);
-        dc->SelectObject(Font::Default());
+        std::unique_ptr<DC> dc = MeasuringDC(Font::Default());
         TextMetric tm;
         dc->GetTextMetrics(&tm);
         int check = CheckWidth();

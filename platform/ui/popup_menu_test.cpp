@@ -4,6 +4,7 @@
 #include "platform/ui/cwnd.h"
 #include "platform/ui/screenshot.h"
 #include "platform/ui/system_metrics.h"
+#include "platform/ui/control_test_support.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/win_app.h"
@@ -123,12 +124,9 @@ class PopupMenuTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        static bool registered = RegisterClass({ 0, nullptr, nullptr, Brush::CreateSolidBrush(RGB(255, 255, 255)),
-            u"MenuOwner" });
-        (void)registered;
         owner.log = &log;
         menu.log = &log;
-        ASSERT_TRUE(owner.CreateEx(0, u"MenuOwner", u"", WS_POPUP | WS_VISIBLE, { 0, 0, 400, 300 }, nullptr, 0));
+        ASSERT_TRUE(owner.CreateEx(0, testing::HostClass(), u"", WS_POPUP | WS_VISIBLE, { 0, 0, 400, 300 }, nullptr, 0));
         owner.SetFocus();
         ASSERT_TRUE(menu.CreatePopupMenu());
         ASSERT_TRUE(menu.AppendMenu(MF_OWNERDRAW, 101, UINT_PTR(1)));

@@ -2,6 +2,7 @@
 
 #include "platform/ui/screenshot.h"
 #include "platform/ui/system_metrics.h"
+#include "platform/ui/control_test_support.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/window_class.h"
 #include "platform/ui/window_styles.h"
@@ -17,10 +18,7 @@ class ProgressBarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool registered = RegisterClass({ 0, nullptr, nullptr, Brush::CreateSolidBrush(RGB(255, 255, 255)),
-            u"ProgressHost" });
-        (void)registered;
-        ASSERT_TRUE(host.CreateEx(0, u"ProgressHost", u"", WS_POPUP | WS_VISIBLE, { 0, 0, 600, 400 }, nullptr, 0));
+        ASSERT_TRUE(host.CreateEx(0, testing::HostClass(), u"", WS_POPUP | WS_VISIBLE, { 0, 0, 600, 400 }, nullptr, 0));
     }
     COLORREF Pixel(int x, int y)
     {

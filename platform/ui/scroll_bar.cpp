@@ -324,6 +324,43 @@ void DrawScrollBars(HWND hwnd, DC& dc)
         dc.FillRect({ v.left, h.top, v.right, h.bottom }, GetSysColorBrush(COLOR_BTNFACE));
 }
 
+std::optional<int> ScrolledPosition(HWND hwnd, int bar, WORD request, int current, int page, int last, int lineStep)
+{
+    long long pos = current;
+    switch (request) {
+    case SB_LINEUP:
+        pos -= lineStep;
+        break;
+    case SB_LINEDOWN:
+        pos += lineStep;
+        break;
+    case SB_PAGEUP:
+        pos -= page;
+        break;
+    case SB_PAGEDOWN:
+        pos += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO info;
+        info.fMask = SIF_TRACKPOS;
+        if (!GetScrollInfo(hwnd, bar, &info))
+            return std::nullopt;
+        pos = info.nTrackPos;
+        break;
+    }
+    case SB_TOP:
+        pos = 0;
+        break;
+    case SB_BOTTOM:
+        pos = last;
+        break;
+    default:
+        return std::nullopt;
+    }
+    return int(std::clamp<long long>(pos, 0, std::max(0, last)));
+}
+
 void SetScrollTrackPos(HWND hwnd, int bar, int trackPos)
 {
     if (!IsWindow(hwnd) || !ValidBar(bar))

@@ -4,6 +4,8 @@
 
 #include "platform/ui/scroll_bar.h"
 
+#include <optional>
+
 namespace plat {
 
 class DC;
@@ -13,6 +15,12 @@ class DC;
 Rect ScrollBarRect(HWND hwnd, int bar);
 Rect ScrollViewRect(HWND hwnd);
 void DrawScrollBars(HWND hwnd, DC& dc);
+
+// Where a WM_VSCROLL or WM_HSCROLL request (its low word) moves a position
+// of 0 .. last: line steps of lineStep, page steps of page, the thumb's
+// track position, the ends. Nothing for requests that move nothing.
+std::optional<int> ScrolledPosition(HWND hwnd, int bar, WORD request, int current, int page, int last,
+    int lineStep = 1);
 
 // Sets the track position while the thumb is dragged (GetScrollInfo
 // reports it with SIF_TRACKPOS).

@@ -1,6 +1,7 @@
 #include "platform/ui/static_control.h"
 
 #include "platform/gdi/gdi_constants.h"
+#include "platform/ui/control_support.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/paint_dc.h"
 #include "platform/ui/system_metrics.h"
@@ -35,10 +36,8 @@ private:
 
     void Notify(WORD code)
     {
-        if (!(GetStyle() & SS_NOTIFY))
-            return;
-        if (HWND parent = plat::GetParent(m_hWnd))
-            plat::SendMessage(parent, WM_COMMAND, MAKEWPARAM(unsigned(GetDlgCtrlID()), code), PtrToLParam(m_hWnd));
+        if (GetStyle() & SS_NOTIFY)
+            NotifyParent(m_hWnd, code);
     }
 
     LRESULT OnNcHitTest(Point)
@@ -82,16 +81,7 @@ private:
     }
 
     // The parent's brush (WM_CTLCOLORSTATIC), with its colours set in dc.
-    const Brush& Background(DC* dc)
-    {
-        dc->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-        dc->SetBkColor(GetSysColor(COLOR_BTNFACE));
-        const Brush* brush = nullptr;
-        if (HWND parent = plat::GetParent(m_hWnd))
-            brush = reinterpret_cast<const Brush*>(
-                plat::SendMessage(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), PtrToLParam(m_hWnd)));
-        return brush && *brush ? *brush : GetSysColorBrush(COLOR_BTNFACE);
-    }
+    const Brush& Background(DC* dc) { return AskParentColours(m_hWnd, WM_CTLCOLORSTATIC, dc, COLOR_BTNFACE); }
 
     void PaintBitmap(DC* dc, const Rect& client)
     {

@@ -1,6 +1,7 @@
 #include "platform/ui/static_control.h"
 
 #include "platform/ui/screenshot.h"
+#include "platform/ui/control_test_support.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/window_class.h"
 #include "platform/ui/window_styles.h"
@@ -15,19 +16,15 @@ namespace {
 using testing::PushClick;
 using testing::PumpPending;
 
-// Answers the statics' colours with the dialogs' light skin and counts
-// their clicks.
-class Parent : public CWnd {
+// Answers the statics' colours with the dialogs' light skin.
+class Parent : public testing::CommandLog {
 public:
-    std::vector<WORD> clicks;
     Brush back = Brush::CreateSolidBrush(RGB(239, 237, 232));
     LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override
     {
-        if (message == WM_COMMAND && lp)
-            clicks.push_back(HIWORD(wp));
         if (message == WM_CTLCOLORSTATIC)
             return reinterpret_cast<LRESULT>(&back);
-        return CWnd::WindowProc(message, wp, lp);
+        return CommandLog::WindowProc(message, wp, lp);
     }
 };
 
@@ -35,10 +32,7 @@ class StaticTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool registered = RegisterClass({ 0, nullptr, nullptr, Brush::CreateSolidBrush(RGB(255, 255, 255)),
-            u"StaticParent" });
-        (void)registered;
-        ASSERT_TRUE(parent.CreateEx(0, u"StaticParent", u"", WS_POPUP | WS_VISIBLE, { 0, 0, 400, 300 }, nullptr, 0));
+        ASSERT_TRUE(parent.CreateEx(0, testing::HostClass(), u"", WS_POPUP | WS_VISIBLE, { 0, 0, 400, 300 }, nullptr, 0));
     }
     testing::UiTestEnvironment env;
     Parent parent;
@@ -76,7 +70,7 @@ TEST_F(StaticTest, ABitmapStaticShowsItsBitmapAtItsSizeOrCentred)
 
     PushClick({ 240, 210 });
     PumpPending();
-    EXPECT_EQ(parent.clicks, (std::vector<WORD> { STN_CLICKED }));
+    EXPECT_EQ(parent.Codes(), (std::vector<WORD> { STN_CLICKED }));
 }
 
 } // namespace

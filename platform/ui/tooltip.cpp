@@ -1,5 +1,6 @@
 #include "platform/ui/tooltip.h"
 
+#include "platform/ui/control_support.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/paint_dc.h"
@@ -153,20 +154,14 @@ private:
         SetTimer(kShowTimer, UINT(Delay(wasShown ? TTDT_RESHOW : TTDT_INITIAL)));
     }
 
-    Font TipFont() const
-    {
-        Font font = GetFont();
-        return font ? font : Font::Default();
-    }
+    Font TipFont() const { return ControlFont(m_hWnd); }
 
     void ShowTip()
     {
         Tool* tool = m_current ? FindTool(*m_current) : nullptr;
         if (!tool || !plat::IsWindowVisible(tool->Window()))
             return;
-        std::unique_ptr<DC> dc = DC::CreateCompatibleDC(nullptr);
-        dc->SelectObject(TipFont());
-        Size text = dc->GetTextExtent(tool->text);
+        Size text = MeasuringDC(TipFont())->GetTextExtent(tool->text);
         Size size { text.cx + 2 * kPadX + 2, text.cy + 2 * kPadY + 2 };
         Point pt;
         GetCursorPos(&pt);

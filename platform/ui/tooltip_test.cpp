@@ -2,6 +2,7 @@
 
 #include "platform/ui/screenshot.h"
 #include "platform/ui/system_metrics.h"
+#include "platform/ui/control_test_support.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/window_class.h"
 #include "platform/ui/window_styles.h"
@@ -36,11 +37,8 @@ class TooltipTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool registered = RegisterClass({ 0, nullptr, nullptr, Brush::CreateSolidBrush(RGB(255, 255, 255)),
-            u"TipHost" });
-        (void)registered;
-        ASSERT_TRUE(host.CreateEx(0, u"TipHost", u"", WS_POPUP | WS_VISIBLE, { 0, 0, 1024, 768 }, nullptr, 0));
-        ASSERT_TRUE(button.CreateEx(0, u"TipHost", u"", WS_CHILD | WS_VISIBLE, { 100, 100, 160, 130 }, host.m_hWnd, 7));
+        ASSERT_TRUE(host.CreateEx(0, testing::HostClass(), u"", WS_POPUP | WS_VISIBLE, { 0, 0, 1024, 768 }, nullptr, 0));
+        ASSERT_TRUE(button.CreateEx(0, testing::HostClass(), u"", WS_CHILD | WS_VISIBLE, { 100, 100, 160, 130 }, host.m_hWnd, 7));
         ASSERT_TRUE(tips.Create(&host));
         host.tips = &tips;
         ASSERT_TRUE(tips.AddTool(&button, u"上一頁"));

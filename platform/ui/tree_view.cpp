@@ -1,6 +1,7 @@
 #include "platform/ui/tree_view.h"
 
 #include "platform/gdi/gdi_constants.h"
+#include "platform/ui/control_support.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/paint_dc.h"
@@ -77,18 +78,7 @@ public:
 private:
     // --- geometry ---
 
-    Font ShownFont() const
-    {
-        Font f = GetFont();
-        return f ? f : Font::Default();
-    }
-
-    std::unique_ptr<DC> MeasuringDC() const
-    {
-        std::unique_ptr<DC> dc = DC::CreateCompatibleDC(nullptr);
-        dc->SelectObject(ShownFont());
-        return dc;
-    }
+    Font ShownFont() const { return ControlFont(m_hWnd); }
 
     Size ImageSize() const
     {
@@ -104,7 +94,7 @@ private:
             return m_rowHeight;
         if (m_naturalHeight == 0) {
             TextMetric tm;
-            MeasuringDC()->GetTextMetrics(&tm);
+            MeasuringDC(ShownFont())->GetTextMetrics(&tm);
             m_naturalHeight = std::max({ tm.tmHeight + 2, ImageSize().cy, 1 });
         }
         return m_naturalHeight;
@@ -146,7 +136,7 @@ private:
 
     int LabelWidth(const TreeNode* node) const
     {
-        return MeasuringDC()->GetTextExtent(node->text).cx + 2 * kLabelPad;
+        return MeasuringDC(ShownFont())->GetTextExtent(node->text).cx + 2 * kLabelPad;
     }
 
     RowGeometry Geometry(const TreeNode* node, int row) const
@@ -738,39 +728,11 @@ private:
 
     LRESULT OnVScroll(WPARAM wp, LPARAM)
     {
-        int top = m_top;
-        switch (LOWORD(wp)) {
-        case SB_LINEUP:
-            --top;
-            break;
-        case SB_LINEDOWN:
-            ++top;
-            break;
-        case SB_PAGEUP:
-            top -= FullRows();
-            break;
-        case SB_PAGEDOWN:
-            top += FullRows();
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO info;
-            info.fMask = SIF_TRACKPOS;
-            GetScrollInfo(m_hWnd, SB_VERT, &info);
-            top = info.nTrackPos;
-            break;
+        int last = std::max(0, int(Rows().size()) - FullRows());
+        if (std::optional<int> top = ScrolledPosition(m_hWnd, SB_VERT, LOWORD(wp), m_top, FullRows(), last)) {
+            m_top = *top;
+            Relayout();
         }
-        case SB_TOP:
-            top = 0;
-            break;
-        case SB_BOTTOM:
-            top = int(Rows().size());
-            break;
-        default:
-            return 0;
-        }
-        m_top = top;
-        Relayout();
         return 0;
     }
 
@@ -779,35 +741,11 @@ private:
         SCROLLINFO info;
         info.fMask = SIF_ALL;
         GetScrollInfo(m_hWnd, SB_HORZ, &info);
-        int pos = info.nPos;
-        switch (LOWORD(wp)) {
-        case SB_LINELEFT:
-            pos -= kLineStep;
-            break;
-        case SB_LINERIGHT:
-            pos += kLineStep;
-            break;
-        case SB_PAGELEFT:
-            pos -= int(info.nPage);
-            break;
-        case SB_PAGERIGHT:
-            pos += int(info.nPage);
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            pos = info.nTrackPos;
-            break;
-        case SB_LEFT:
-            pos = info.nMin;
-            break;
-        case SB_RIGHT:
-            pos = info.nMax;
-            break;
-        default:
-            return 0;
+        if (std::optional<int> pos
+            = ScrolledPosition(m_hWnd, SB_HORZ, LOWORD(wp), info.nPos, int(info.nPage), info.nMax, kLineStep)) {
+            SetScrollPos(m_hWnd, SB_HORZ, *pos, true);
+            Invalidate(true);
         }
-        SetScrollPos(m_hWnd, SB_HORZ, pos, true);
-        Invalidate(true);
         return 0;
     }
 
@@ -1033,25 +971,22 @@ private:
 
     LRESULT OnGetItemHeight(WPARAM, LPARAM) { return RowHeight(); }
 
-    LRESULT OnSetBkColor(WPARAM, LPARAM color)
+    // A colour of the tree: CLR_NONE (-1 to the caller) while the system's
+    // stands; CLR_DEFAULT puts it back. Returns the one before.
+    static LRESULT Reported(COLORREF c) { return c == CLR_NONE ? -1 : LRESULT(c); }
+
+    LRESULT SwapColour(COLORREF& slot, LPARAM color)
     {
-        COLORREF old = m_bkColor;
-        m_bkColor = COLORREF(color) == CLR_DEFAULT ? CLR_NONE : COLORREF(color);
+        COLORREF old = slot;
+        slot = COLORREF(color) == CLR_DEFAULT ? CLR_NONE : COLORREF(color);
         Invalidate(true);
-        return old == CLR_NONE ? -1 : LRESULT(old);
+        return Reported(old);
     }
 
-    LRESULT OnGetBkColor(WPARAM, LPARAM) { return m_bkColor == CLR_NONE ? -1 : LRESULT(m_bkColor); }
-
-    LRESULT OnSetTextColor(WPARAM, LPARAM color)
-    {
-        COLORREF old = m_textColor;
-        m_textColor = COLORREF(color) == CLR_DEFAULT ? CLR_NONE : COLORREF(color);
-        Invalidate(false);
-        return old == CLR_NONE ? -1 : LRESULT(old);
-    }
-
-    LRESULT OnGetTextColor(WPARAM, LPARAM) { return m_textColor == CLR_NONE ? -1 : LRESULT(m_textColor); }
+    LRESULT OnSetBkColor(WPARAM, LPARAM color) { return SwapColour(m_bkColor, color); }
+    LRESULT OnGetBkColor(WPARAM, LPARAM) { return Reported(m_bkColor); }
+    LRESULT OnSetTextColor(WPARAM, LPARAM color) { return SwapColour(m_textColor, color); }
+    LRESULT OnGetTextColor(WPARAM, LPARAM) { return Reported(m_textColor); }
 
     LRESULT OnGetItemState(WPARAM item, LPARAM mask)
     {

@@ -3,6 +3,7 @@
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/screenshot.h"
 #include "platform/ui/system_metrics.h"
+#include "platform/ui/control_test_support.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_class.h"
@@ -113,10 +114,7 @@ class TreeViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool registered = RegisterClass({ 0, nullptr, nullptr, Brush::CreateSolidBrush(RGB(255, 255, 255)),
-            u"TreeOwner" });
-        (void)registered;
-        ASSERT_TRUE(owner.CreateEx(0, u"TreeOwner", u"", WS_POPUP | WS_VISIBLE, { 0, 0, 600, 500 }, nullptr, 0));
+        ASSERT_TRUE(owner.CreateEx(0, testing::HostClass(), u"", WS_POPUP | WS_VISIBLE, { 0, 0, 600, 500 }, nullptr, 0));
         owner.tree = &tree;
     }
     void MakeTree(DWORD style = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
