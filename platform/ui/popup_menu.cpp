@@ -467,7 +467,9 @@ int TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner, const Rect*
 
     window.Cancel(); // a no-op when chosen; the loop may have ended for another reason
     UINT chosen = window.Chosen();
-    if (thread.focus == hwnd)
+    // Back to where it was, also when the menu's window went (and took the
+    // keyboard with it) before the loop ended.
+    if (thread.focus == hwnd || !thread.focus)
         thread.focus = IsWindow(savedFocus) ? savedFocus : nullptr;
     if (GetCapture() == hwnd)
         ReleaseCapture();

@@ -232,11 +232,15 @@ private:
     {
         if (node == m_caret)
             return true;
+        HTREEITEM wanted = node ? node->handle : nullptr;
         if (NotifyTree(TVN_SELCHANGING, action, m_caret, node) != 0)
             return false;
-        // The handler may have changed the tree: take the nodes anew.
-        TreeNode* old = m_caret && m_items.Find(m_caret->handle) ? m_caret : nullptr;
-        if (node && !m_items.Find(node->handle))
+        // The handler may have changed the tree: take the nodes anew (a
+        // deleted caret was forgotten by the deletion).
+        TreeNode* old = m_caret;
+        HTREEITEM oldHandle = old ? old->handle : nullptr;
+        node = wanted ? m_items.Find(wanted) : nullptr;
+        if (wanted && !node)
             return false;
         if (old)
             old->state &= ~TVIS_SELECTED;
@@ -244,9 +248,14 @@ private:
         if (node) {
             node->state |= TVIS_SELECTED;
             MakeVisible(node);
+            node = m_items.Find(wanted); // opening its way may have refilled it away
+            if (!node) {
+                Invalidate(false);
+                return false;
+            }
         }
         Invalidate(false);
-        NotifyTree(TVN_SELCHANGED, action, old, node);
+        NotifyTree(TVN_SELCHANGED, action, m_items.Find(oldHandle), node);
         return true;
     }
 
@@ -299,13 +308,18 @@ private:
     // Opens the item's closed ancestors and scrolls its row into view.
     void MakeVisible(TreeNode* node)
     {
-        std::vector<TreeNode*> chain;
+        // By handles: opening an ancestor may refill (delete) what lies below it.
+        std::vector<HTREEITEM> chain;
         for (TreeNode* p = node->parent; p && p->parent; p = p->parent)
-            chain.push_back(p);
+            chain.push_back(p->handle);
         HTREEITEM handle = node->handle;
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-            if (!(*it)->Expanded())
-                ExpandNode(*it, TVE_EXPAND, false);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            TreeNode* ancestor = m_items.Find(*it);
+            if (!ancestor)
+                return;
+            if (!ancestor->Expanded())
+                ExpandNode(ancestor, TVE_EXPAND, false);
+        }
         node = m_items.Find(handle);
         if (!node)
             return;
@@ -325,12 +339,17 @@ private:
             return;
         bool all = node == m_items.Root();
         if (!all && m_caret && TreeItems::Within(m_caret, node) && !quietSelection) {
+            HTREEITEM handle = node->handle;
             TreeNode* next = TreeItems::NextSibling(node);
             if (!next)
                 next = TreeItems::PreviousSibling(node);
             if (!next && node->parent != m_items.Root())
                 next = node->parent;
-            if (!SelectCaret(next, TVC_UNKNOWN) || (m_caret && TreeItems::Within(m_caret, node)))
+            bool moved = SelectCaret(next, TVC_UNKNOWN);
+            node = m_items.Find(handle); // the handlers may have deleted it already
+            if (!node)
+                return;
+            if (!moved || (m_caret && TreeItems::Within(m_caret, node)))
                 m_caret = nullptr;
         }
         std::vector<HTREEITEM> gone;
@@ -497,11 +516,14 @@ private:
         }
         if (!(asked & CDRF_SKIPDEFAULT)) {
             bool focused = plat::GetFocus() == m_hWnd;
-            const std::vector<TreeNode*> rows = Rows();
+            // By handles: an owner's drawing may change the tree meanwhile.
+            std::vector<HTREEITEM> rows;
+            for (const TreeNode* n : Rows())
+                rows.push_back(n->handle);
             int last = std::min(int(rows.size()), m_top + FullRows() + 1);
             for (int row = m_top; row < last; ++row) {
-                TreeNode* node = rows[std::size_t(row)];
-                if (!m_items.Find(node->handle))
+                TreeNode* node = m_items.Find(rows[std::size_t(row)]);
+                if (!node)
                     continue;
                 RowGeometry g = Geometry(node, row);
                 bool selected = node == m_caret && (focused || (GetStyle() & TVS_SHOWSELALWAYS)) && !m_dropTarget;
@@ -525,7 +547,7 @@ private:
                     answer = Notify(cd.nmcd.hdr, NM_CUSTOMDRAW);
                     text = cd.clrText;
                     back = cd.clrTextBk;
-                    node = m_items.Find(node->handle);
+                    node = m_items.Find(rows[std::size_t(row)]);
                     if (!node)
                         continue;
                 }

@@ -270,9 +270,17 @@ TEST_F(TreeViewTest, AnItemFillsItselfWhenItIsFirstOpened)
     EXPECT_FALSE(tree.Expand(t, TVE_EXPAND));
     EXPECT_EQ(tree.GetCount(), 3u);
 
-    // Collapse-reset empties the item and lets it be filled again.
+    // Selecting an item whose way is opened by a refill that deletes it.
     owner.answer = nullptr;
     FillOnExpanding();
+    HTREEITEM other = AddLazy(u"u");
+    HTREEITEM placeholder = tree.GetChildItem(other);
+    EXPECT_FALSE(tree.SelectItem(placeholder));
+    EXPECT_TRUE(tree.GetItemState(other, TVIS_EXPANDED));
+    EXPECT_EQ(tree.GetItemText(tree.GetChildItem(other)), u"u.1");
+    EXPECT_NE(tree.GetSelectedItem(), placeholder);
+
+    // Collapse-reset empties the item and lets it be filled again.
     tree.SetItemData(series, kNotFilled);
     tree.Expand(series, TVE_COLLAPSE | TVE_COLLAPSERESET);
     EXPECT_EQ(tree.GetChildItem(series), nullptr);
