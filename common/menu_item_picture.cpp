@@ -3,7 +3,9 @@
 #include "common/skin_path.h"
 
 #include "platform/gdi/gdi_constants.h"
-#include "platform/ui/system_metrics.h"
+#include "platform/ui/menu.h"
+
+#include <cstdint>
 
 void DrawMenuItemPicture(plat::DC& itemDc, const plat::Rect& at, std::string_view path)
 {
@@ -18,5 +20,5 @@ void DrawMenuItemPicture(plat::DC& itemDc, const plat::Rect& at, std::string_vie
 
 int MenuCheckMarkWidth()
 {
-    return plat::GetSystemMetrics(plat::SM_CXMENUCHECK);
+    return int(plat::LOWORD(std::uintptr_t(plat::GetMenuCheckMarkDimensions())));
 }

@@ -11,5 +11,6 @@
 void DrawMenuItemPicture(plat::DC& itemDc, const plat::Rect& at, std::string_view path);
 
 // The width of the platform's menu check mark, which owner-drawn items
-// give up from their configured width.
+// give up from their configured width: the low word of its check-mark
+// dimensions.
 int MenuCheckMarkWidth();

@@ -21,6 +21,31 @@ int PopupMenuPictureNumber(plat::UINT itemAction, plat::UINT itemState)
     return 0;
 }
 
+CBitmapPopupMenu::~CBitmapPopupMenu()
+{
+    if (m_menu)
+        plat::DestroyMenu(m_menu);
+}
+
+void CBitmapPopupMenu::SetMenu(plat::HMENU menu, plat::UINT spare)
+{
+    if (!menu)
+        return;
+    if (m_menu && m_menu != menu)
+        plat::DestroyMenu(m_menu);
+    m_menu = menu;
+    m_spare = spare;
+}
+
+int CBitmapPopupMenu::SetOwnerDrawItem(plat::UINT commandId, const char* baseName, bool popupFlag)
+{
+    if (!m_menu || popupFlag)
+        return 0;
+    const bool changed = plat::ModifyMenu(m_menu, commandId, plat::MF_BYCOMMAND | plat::MF_OWNERDRAW, commandId,
+        reinterpret_cast<plat::UINT_PTR>(baseName));
+    return changed ? 1 : 0;
+}
+
 int CBitmapPopupMenu::SetImageFolder(std::string_view folder)
 {
     m_imageFolder = folder;

@@ -6,8 +6,13 @@
 // item's data is its base name, a text that lives as long as the menu.
 // The owner hands WM_MEASUREITEM and WM_DRAWITEM for menus to MeasureItem
 // and DrawItem.
+//
+// The object owns the menu it is given (SetMenu) and destroys it with
+// itself. A popup taken from a loaded menu still sits in that menu as well;
+// destroying both, in either order, is safe (a dead menu is refused).
 #pragma once
 
+#include "platform/ui/menu.h"
 #include "platform/ui/owner_draw.h"
 
 #include <string>
@@ -22,12 +27,28 @@ int PopupMenuPictureNumber(plat::UINT itemAction, plat::UINT itemState);
 class CBitmapPopupMenu {
 public:
     CBitmapPopupMenu() = default;
+    ~CBitmapPopupMenu();
     CBitmapPopupMenu(const CBitmapPopupMenu&) = delete;
     CBitmapPopupMenu& operator=(const CBitmapPopupMenu&) = delete;
+
+    // Takes the menu to own; a null menu is ignored. A menu held before is
+    // destroyed (it would otherwise be lost with nobody to destroy it).
+    // spare is kept and not read.
+    void SetMenu(plat::HMENU menu, plat::UINT spare);
+    plat::HMENU Menu() const { return m_menu; }
 
     // The prefix of the picture names, ending in a backslash.
     int SetImageFolder(std::string_view folder);
     void SetItemSize(int width, int height);
+
+    // Makes the item with that command id (looked up through the popups
+    // too) owner-drawn with the same id and baseName as its data; baseName
+    // must live as long as the menu. The item's text and its grayed,
+    // disabled and checked state are replaced, as by ModifyMenu. 1 when
+    // the item changed; 0 when there is no menu or no such item, or with
+    // popupFlag: a popup item has no command id to be found by here, so
+    // the call changes nothing.
+    int SetOwnerDrawItem(plat::UINT commandId, const char* baseName, bool popupFlag);
 
     // With a size set: one pixel less than it in height, and in width one
     // less than it and the check mark; without one, nothing changes.
@@ -36,6 +57,8 @@ public:
     void DrawItem(plat::DRAWITEMSTRUCT* item);
 
 private:
+    plat::HMENU m_menu = nullptr;
+    plat::UINT m_spare = 0;
     std::string m_imageFolder;
     int m_itemWidth = 0;
     int m_itemHeight = 0;

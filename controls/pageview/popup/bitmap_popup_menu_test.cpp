@@ -3,11 +3,19 @@
 #include "common/menu_item_picture.h"
 #include "common/skin_test_support.h"
 
+#include "platform/ui/control_test_support.h"
+#include "platform/ui/cwnd.h"
+#include "platform/ui/popup_menu.h"
+#include "platform/ui/ui_test_support.h"
+#include "platform/ui/virtual_keys.h"
+#include "platform/ui/window_styles.h"
 #include "tools/fixtures/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,6 +135,213 @@ TEST(BitmapPopupMenuTest, GeneratedEditMenuPicturesDrawByTheirNames)
         EXPECT_EQ(canvas.Pixel(93, 32), source->GetPixel(93, 32));
         EXPECT_EQ(canvas.Pixel(93, 33), kGround) << "the picture is 33 high; nothing is stretched";
     }
+}
+
+// The page view control's edit menu as a plain popup with text items.
+plat::HMENU EditMenu()
+{
+    plat::HMENU menu = plat::CreatePopupMenu();
+    plat::AppendMenu(menu, plat::MF_STRING, 32768, u"SelAll");
+    plat::AppendMenu(menu, plat::MF_STRING, 32769, u"UnSel");
+    plat::AppendMenu(menu, plat::MF_STRING, 57634, u"Copy");
+    plat::AppendMenu(menu, plat::MF_STRING, 32771, u"writer");
+    return menu;
+}
+
+TEST(BitmapPopupMenuTest, TheObjectOwnsTheMenuItIsGiven)
+{
+    plat::HMENU first = EditMenu();
+    plat::HMENU second = EditMenu();
+    {
+        CBitmapPopupMenu menu;
+        EXPECT_EQ(menu.Menu(), nullptr);
+        menu.SetMenu(first, 7);
+        menu.SetMenu(nullptr, 0);
+        EXPECT_EQ(menu.Menu(), first) << "a null menu is ignored";
+        menu.SetMenu(first, 8);
+        EXPECT_TRUE(plat::IsMenu(first)) << "setting the held menu again keeps it";
+        menu.SetMenu(second, 9);
+        EXPECT_EQ(menu.Menu(), second);
+        EXPECT_FALSE(plat::IsMenu(first)) << "the menu it held before is destroyed";
+        EXPECT_TRUE(plat::IsMenu(second));
+    }
+    EXPECT_FALSE(plat::IsMenu(second)) << "destroyed with the object";
+}
+
+TEST(BitmapPopupMenuTest, AHeldPopupOfALoadedMenuGoesSafelyWithEither)
+{
+    for (bool objectFirst : { true, false }) {
+        SCOPED_TRACE(objectFirst ? "object first" : "loaded menu first");
+        plat::HMENU loaded = plat::CreatePopupMenu();
+        plat::HMENU page = EditMenu();
+        ASSERT_TRUE(plat::AppendMenu(loaded, plat::MF_POPUP, reinterpret_cast<plat::UINT_PTR>(page), u"Page"));
+        auto menu = std::make_unique<CBitmapPopupMenu>();
+        menu->SetMenu(plat::GetSubMenu(loaded, 0), 0);
+        if (objectFirst) {
+            menu.reset();
+            EXPECT_FALSE(plat::IsMenu(page));
+            EXPECT_TRUE(plat::DestroyMenu(loaded));
+        } else {
+            EXPECT_TRUE(plat::DestroyMenu(loaded));
+            EXPECT_FALSE(plat::IsMenu(page));
+            menu.reset();
+        }
+        EXPECT_FALSE(plat::IsMenu(loaded));
+    }
+}
+
+struct OwnerDrawCase {
+    const char* name;
+    bool withMenu;
+    plat::UINT command;
+    bool popupFlag;
+    int result;
+};
+
+const OwnerDrawCase kOwnerDrawCases[] = {
+    { "an item of the menu", true, 57634, false, 1 },
+    { "an item inside a nested popup", true, 32790, false, 1 },
+    { "no such command", true, 40000, false, 0 },
+    { "the popup flag", true, 57634, true, 0 },
+    { "no menu held", false, 57634, false, 0 },
+};
+
+TEST(BitmapPopupMenuTest, SetOwnerDrawItemMakesTheCommandOwnerDrawnWithItsBaseName)
+{
+    static const char kBase[] = "copy";
+    for (const OwnerDrawCase& c : kOwnerDrawCases) {
+        SCOPED_TRACE(c.name);
+        plat::HMENU edit = EditMenu();
+        plat::HMENU punctuation = plat::CreatePopupMenu();
+        plat::AppendMenu(punctuation, plat::MF_STRING, 32790, u"。");
+        plat::AppendMenu(edit, plat::MF_POPUP, reinterpret_cast<plat::UINT_PTR>(punctuation), u"添加标点");
+        plat::EnableMenuItem(edit, c.command, plat::MF_GRAYED);
+        CBitmapPopupMenu menu;
+        if (c.withMenu)
+            menu.SetMenu(edit, 0);
+        EXPECT_EQ(menu.SetOwnerDrawItem(c.command, kBase, c.popupFlag), c.result);
+
+        plat::MenuItemInfo info;
+        const bool found = plat::GetMenuItemInfo(edit, c.command, false, &info);
+        if (c.result) {
+            ASSERT_TRUE(found);
+            EXPECT_EQ(info.flags, plat::MF_OWNERDRAW) << "owner-drawn, enabled, as ModifyMenu leaves it";
+            EXPECT_EQ(info.id, c.command);
+            EXPECT_EQ(info.itemData, reinterpret_cast<plat::UINT_PTR>(kBase));
+        } else if (found) {
+            EXPECT_EQ(info.flags, plat::MF_GRAYED) << "nothing changed";
+            EXPECT_EQ(info.itemData, 0u);
+        }
+        EXPECT_EQ(plat::GetMenuItemCount(edit), 5);
+        if (!c.withMenu)
+            plat::DestroyMenu(edit);
+    }
+}
+
+// A window that hands the owner-drawn items of the menus it shows to the
+// bitmap popup menu, as the page view control does.
+class MenuOwner : public plat::CWnd {
+public:
+    CBitmapPopupMenu* menu = nullptr;
+
+    const plat::MessageMap& GetMessageMap() const override
+    {
+        static const plat::MessageMap map(&plat::CWnd::GetMessageMap(), {
+            plat::on::DrawItem(&MenuOwner::OnDrawItem),
+            plat::on::MeasureItem(&MenuOwner::OnMeasureItem),
+        });
+        return map;
+    }
+
+private:
+    void OnDrawItem(int id, plat::DRAWITEMSTRUCT* d)
+    {
+        if (id == 0 && d->CtlType == plat::ODT_MENU)
+            menu->DrawItem(d);
+    }
+    void OnMeasureItem(int id, plat::MEASUREITEMSTRUCT* m)
+    {
+        if (id == 0 && m->CtlType == plat::ODT_MENU)
+            menu->MeasureItem(m);
+    }
+};
+
+// Picture n of item i of the edit menu has its own colour.
+plat::COLORREF EditPicture(int item, int n)
+{
+    return RGB(30 + 50 * item, 60 * n, 200 - 40 * item);
+}
+
+TEST(BitmapPopupMenuTest, ATrackedMenuIsDrawnFromItsPicturesAndReturnsTheClickedCommand)
+{
+    plat::testing::UiTestEnvironment env;
+    TempDir dir;
+    static const char* const kBases[] = { "selall", "unsel", "copy", "writer" };
+    static const plat::UINT kCommands[] = { 32768, 32769, 57634, 32771 };
+    for (int i = 0; i < 4; ++i)
+        for (int n = 1; n <= 3; ++n)
+            ASSERT_TRUE(WriteSolidPicture(dir.Path() / (std::string(kBases[i]) + std::to_string(n) + ".bmp"), 98, 37,
+                EditPicture(i, n)));
+
+    CBitmapPopupMenu menu;
+    menu.SetMenu(EditMenu(), 0);
+    menu.SetImageFolder(dir.Path().string() + "/");
+    menu.SetItemSize(94, 33);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(menu.SetOwnerDrawItem(kCommands[i], kBases[i], false), 1);
+    plat::EnableMenuItem(menu.Menu(), 57634, plat::MF_GRAYED);
+    plat::EnableMenuItem(menu.Menu(), 32771, plat::MF_DISABLED);
+
+    MenuOwner owner;
+    owner.menu = &menu;
+    ASSERT_TRUE(owner.CreateEx(0, plat::testing::HostClass(), u"", plat::WS_POPUP | plat::WS_VISIBLE,
+        { 0, 0, 400, 300 }, nullptr, 0));
+    plat::testing::PumpPending();
+
+    auto centre = [&](plat::UINT position) {
+        plat::Rect r;
+        EXPECT_TRUE(plat::GetMenuItemRect(owner.m_hWnd, menu.Menu(), position, &r));
+        return plat::Point { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
+    };
+    // What each item shows, by its centre.
+    auto shown = [&] {
+        plat::Bitmap screen = plat::CaptureScreen();
+        std::vector<plat::COLORREF> colours;
+        for (plat::UINT i = 0; i < 4; ++i) {
+            plat::Point p = centre(i);
+            colours.push_back(screen.Surface()->ValueToColor(screen.Surface()->GetValue(p.x, p.y)));
+        }
+        return colours;
+    };
+    auto then = [&](std::function<void()> step) { env.screen->Enqueue(plat::ui_step::Call(std::move(step))); };
+
+    plat::Rect item;
+    std::vector<plat::COLORREF> atRest, onUnsel, onCopy;
+    then([&] {
+        plat::GetMenuItemRect(owner.m_hWnd, menu.Menu(), 0, &item);
+        atRest = shown();
+        plat::testing::PushMouse(plat::InputKind::MouseMove, centre(1));
+    });
+    then([&] {
+        onUnsel = shown();
+        plat::testing::PushMouse(plat::InputKind::MouseMove, centre(2));
+    });
+    then([&] {
+        onCopy = shown();
+        plat::testing::PushClick(centre(2)); // a grayed item is not chosen
+    });
+    then([&] { plat::testing::PushClick(centre(1)); });
+    EXPECT_EQ(plat::TrackPopupMenu(menu.Menu(), plat::TPM_RETURNCMD, 100, 50, owner.m_hWnd), 32769);
+
+    EXPECT_EQ(item.Height(), 32) << "one pixel less than the item height";
+    EXPECT_EQ(item.Width(), 93) << "the platform adds back the check mark taken off";
+    const std::vector<plat::COLORREF> rest { EditPicture(0, 1), EditPicture(1, 1), EditPicture(2, 3),
+        EditPicture(3, 3) };
+    EXPECT_EQ(atRest, rest);
+    std::vector<plat::COLORREF> expected = rest;
+    expected[1] = EditPicture(1, 2);
+    EXPECT_EQ(onUnsel, expected) << "the selected item shows its picture 2";
+    EXPECT_EQ(onCopy, rest) << "a selected grayed item keeps its picture 3; the one left shows 1 again";
 }
 
 } // namespace
