@@ -157,6 +157,9 @@ int32_t ReadBrowserRootPath(std::span<char> buffer)
 }
 int32_t WriteBrowserRootPath(const char* path) { return WriteText(kBrowserKey, "RootPath", path); }
 
+int32_t ReadEditorPath(std::string& path) { return ReadString(kBrowserKey, "EditorPath", kRootPathBytes, path); }
+int32_t WriteEditorPath(const char* path) { return WriteText(kBrowserKey, "EditorPath", path); }
+
 int32_t ReadColorPattern(int32_t& pattern) { return ReadNumber(kBrowserKey, "ColorPattern", pattern); }
 int32_t WriteColorPattern(int32_t pattern) { return WriteNumber(kBrowserKey, "ColorPattern", pattern); }
 

@@ -1,7 +1,7 @@
 // The settings that several deliverables share, kept in the registry store
 // below HKEY_LOCAL_MACHINE\SOFTWARE\Tesmar\QVRO: where the reader and the
-// search server lie, the installed edition, the colour pattern and the
-// fonts of the page and of the catalogue tree.
+// search server lie, the installed edition, the external editor, the colour
+// pattern and the fonts of the page and of the catalogue tree.
 //
 // One reader and one writer per value. Each opens its key, makes its one
 // query or write and closes what it opened; none keeps a key open. Every
@@ -45,6 +45,11 @@ int32_t WriteServerRootPath(const char* path);
 int32_t ReadBrowserRootPath(std::string& path);
 int32_t ReadBrowserRootPath(std::span<char> buffer);
 int32_t WriteBrowserRootPath(const char* path);
+
+// EditorPath of BROWSER: the absolute path of the external editor that the
+// page view hands copied text and pictures to; none is set by default.
+int32_t ReadEditorPath(std::string& path);
+int32_t WriteEditorPath(const char* path);
 
 // ColorPattern of BROWSER: the colour pattern 1 to 6.
 int32_t ReadColorPattern(int32_t& pattern);

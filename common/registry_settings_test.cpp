@@ -51,6 +51,8 @@ const TextSetting kTextSettings[] = {
      [](std::string& out) { return ReadBrowserRootPath(out); }, WriteBrowserRootPath},
     {"BrowserRootPathBuffer", "SOFTWARE\\Tesmar\\QVRO\\BROWSER", "RootPath", 260,
      ThroughBuffer<260>(ReadBrowserRootPath), WriteBrowserRootPath},
+    {"EditorPath", "SOFTWARE\\Tesmar\\QVRO\\BROWSER", "EditorPath", 260,
+     [](std::string& out) { return ReadEditorPath(out); }, WriteEditorPath},
     {"CurrentFont", "SOFTWARE\\Tesmar\\QVRO\\FONT", "CurrentFont", 100, ThroughBuffer<100>(ReadCurrentFont),
      WriteCurrentFont},
     {"CatalogFont", "SOFTWARE\\Tesmar\\QVRO\\FONT", "CatalogFont", 100, ThroughBuffer<100>(ReadCatalogFont),
