@@ -3,6 +3,8 @@
 #include "controls/pageview/view/external_editor.h"
 #include "controls/pageview/view/view_popup.h"
 
+#include "controls/pageview/popup/bitmap_popup_menu.h"
+
 #include "controls/pageview/model/magnifier_lens.h"
 #include "controls/pageview/model/page_render_settings.h"
 
@@ -40,6 +42,11 @@ bool CImagePageView::Setup(plat::HWND window, CBitmapPopupMenu* menu, plat::HMEN
     m_lensShown = false;
     m_scroll.Reset();
     return made;
+}
+
+plat::HMENU CImagePageView::PopupMenu() const
+{
+    return m_menu && m_menu->Menu() ? m_menu->Menu() : m_popup;
 }
 
 bool CImagePageView::LoadImage(const uint8_t* data, size_t count)
@@ -154,7 +161,7 @@ void CImagePageView::OnButtonUp(plat::Point point)
     MoveBandEnd(end);
     // A click, or a band without width or height, marks nothing.
     if (!m_band.Area().IsEmpty())
-        OpenViewPopup(m_window, m_popup, end);
+        OpenViewPopup(m_window, PopupMenu(), end);
 }
 
 bool CImagePageView::OnDoubleClick(plat::Point point)

@@ -73,6 +73,8 @@ public:
     const CRubberBand& Band() const { return m_band; }
 
 private:
+    // The menu the edit menu object holds, else the handle given.
+    plat::HMENU PopupMenu() const;
     bool OwnSize() const { return m_picture.ShowsOwnSize(m_displayMode); }
     // The copied bitmap, null when nothing was placed on the clipboard.
     plat::Bitmap CopyBand();

@@ -67,6 +67,7 @@ protected:
         m_settings.SetPattern(4);
         WriteLensPictures(m_root.Path() / "mag");
         m_lens.Setup(m_root.Path() / "mag");
+        // The edit menu by its handle alone.
         m_menu = MakeEditMenu();
         ASSERT_TRUE(m_window.Make(kClient));
         m_window.view = &m_view;

@@ -4,6 +4,8 @@
 #include "controls/pageview/view/page_view_messages.h"
 #include "controls/pageview/view/view_popup.h"
 
+#include "controls/pageview/popup/bitmap_popup_menu.h"
+
 #include "controls/pageview/model/magnifier_lens.h"
 #include "controls/pageview/model/page_render_settings.h"
 
@@ -43,6 +45,11 @@ bool CTextPageView::Setup(plat::HWND window, CBitmapPopupMenu* menu, plat::HMENU
     m_lensShown = false;
     m_scroll.Reset();
     return made;
+}
+
+plat::HMENU CTextPageView::PopupMenu() const
+{
+    return m_menu && m_menu->Menu() ? m_menu->Menu() : m_popup;
 }
 
 void CTextPageView::SetHits(std::span<const HitRange> ranges, uint32_t hitWord)
@@ -189,7 +196,7 @@ void CTextPageView::OnButtonUp(plat::Point point)
     m_picture.Parser().SelectBetween(m_selectionStart, m_selectionEnd);
     ShowSelection();
     if (m_picture.Parser().Chars().AnySelected())
-        OpenViewPopup(m_window, m_popup, m_selectionEnd);
+        OpenViewPopup(m_window, PopupMenu(), m_selectionEnd);
 }
 
 bool CTextPageView::OnDoubleClick(plat::Point point)

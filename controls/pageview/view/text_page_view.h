@@ -36,7 +36,8 @@ public:
     CTextPageView& operator=(const CTextPageView&) = delete;
 
     // window: the control's window, whose client size the renderings take;
-    // menu, popup: the edit menu (either may be null: no menu opens); lens:
+    // menu: the edit menu object, whose menu opens; popup: the menu to open
+    // when the object holds none (without either no menu opens); lens:
     // owned by the control (may be null). Display mode 0, action 0, no
     // selection, scroll at 0. False when the renderings could not be made.
     bool Setup(plat::HWND window, CBitmapPopupMenu* menu, plat::HMENU popup, CMagnifierLens* lens);
@@ -86,6 +87,8 @@ public:
     bool LensShown() const { return m_lensShown; }
 
 private:
+    // The menu the edit menu object holds, else the handle given.
+    plat::HMENU PopupMenu() const;
     bool Fitted() const { return m_displayMode != 1; }
     // The copied text, empty when nothing was placed on the clipboard.
     std::u16string CopySelection();

@@ -5,6 +5,7 @@
 
 #include "controls/pageview/model/page_render_settings.h"
 #include "controls/pageview/model/page_test_support.h"
+#include "controls/pageview/popup/bitmap_popup_menu.h"
 
 #include "common/registry_settings.h"
 #include "platform/clipboard/clipboard.h"
@@ -48,10 +49,12 @@ protected:
         WriteLensPictures(m_root.Path() / "mag");
         m_lens.Setup(m_root.Path() / "mag");
         ASSERT_EQ(m_lens.Variant(), LensVariant::Nt);
+        // The edit menu as the control holds it: in the menu object.
         m_menu = MakeEditMenu();
+        m_menuObject.SetMenu(m_menu, 0);
         ASSERT_TRUE(m_window.Make({ 0, 0, kWidth, kHeight }));
         m_window.view = &m_view;
-        ASSERT_TRUE(m_view.Setup(m_window.m_hWnd, nullptr, m_menu, &m_lens));
+        ASSERT_TRUE(m_view.Setup(m_window.m_hWnd, &m_menuObject, nullptr, &m_lens));
         ASSERT_TRUE(m_view.LoadText(m_record.data(), m_record.size()));
         plat::InvalidateRect(m_window.m_hWnd, nullptr, false);
         PumpPending();
@@ -61,7 +64,6 @@ protected:
     void TearDown() override
     {
         m_window.DestroyWindow();
-        plat::DestroyMenu(m_menu);
         plat::ClearRecordedMessageBoxes();
     }
 
@@ -109,7 +111,8 @@ protected:
     CPageRenderSettings m_settings;
     const std::vector<uint8_t> m_record = page_test::SampleTextPage();
     CMagnifierLens m_lens;
-    plat::HMENU m_menu = nullptr;
+    CBitmapPopupMenu m_menuObject;
+    plat::HMENU m_menu = nullptr; // held by the object
     CTextPageView m_view { m_settings };
     ControlStandIn<CTextPageView> m_window;
 };
