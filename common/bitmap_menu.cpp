@@ -23,6 +23,11 @@ const char* BitmapMenuItemSuffix(plat::UINT itemAction, plat::UINT itemState)
     return nullptr;
 }
 
+int CBitmapMenu::SetOwnerDrawItem(plat::UINT commandId, const char* baseName, bool isPopup)
+{
+    return MakeMenuItemOwnerDrawn(m_hMenu, commandId, baseName, isPopup);
+}
+
 int CBitmapMenu::SetImageFolder(std::string_view folder)
 {
     m_imageFolder = folder;

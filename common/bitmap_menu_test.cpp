@@ -3,11 +3,19 @@
 #include "common/menu_item_picture.h"
 #include "common/skin_test_support.h"
 
+#include "platform/ui/control_test_support.h"
+#include "platform/ui/cwnd.h"
+#include "platform/ui/popup_menu.h"
+#include "platform/ui/ui_test_support.h"
+#include "platform/ui/window_styles.h"
 #include "tools/fixtures/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,6 +147,107 @@ TEST(BitmapMenuTest, GeneratedItemPicturesDrawByTheirFolderAndBaseName)
                 wrong += canvas.Pixel(x, y) != source->GetPixel(x, y);
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// The main window's Search menu as a plain popup with text items.
+plat::HMENU SearchMenu()
+{
+    plat::HMENU menu = plat::CreatePopupMenu();
+    plat::AppendMenu(menu, plat::MF_STRING, 32776, u"full");
+    plat::AppendMenu(menu, plat::MF_STRING, 32777, u"bookname");
+    plat::AppendMenu(menu, plat::MF_STRING, 32778, u"author");
+    plat::AppendMenu(menu, plat::MF_STRING, 32801, u"current");
+    return menu;
+}
+
+// The main window attaches popups of its loaded menu: either may go first.
+TEST(BitmapMenuTest, AnAttachedPopupOfALoadedMenuGoesSafelyWithEither)
+{
+    for (bool objectFirst : { true, false }) {
+        SCOPED_TRACE(objectFirst ? "object first" : "loaded menu first");
+        plat::HMENU loaded = plat::CreateMenu();
+        plat::HMENU search = SearchMenu();
+        ASSERT_TRUE(plat::AppendMenu(loaded, plat::MF_POPUP, reinterpret_cast<plat::UINT_PTR>(search), u"Search"));
+        auto menu = std::make_unique<CBitmapMenu>();
+        EXPECT_EQ(menu->SetOwnerDrawItem(32777, "bookname", false), 0) << "no menu held";
+        ASSERT_TRUE(menu->Attach(plat::GetSubMenu(loaded, 0)));
+        if (objectFirst) {
+            menu.reset();
+            EXPECT_FALSE(plat::IsMenu(search));
+            EXPECT_TRUE(plat::DestroyMenu(loaded));
+        } else {
+            EXPECT_TRUE(plat::DestroyMenu(loaded));
+            EXPECT_FALSE(plat::IsMenu(search));
+            menu.reset();
+        }
+        EXPECT_FALSE(plat::IsMenu(loaded));
+    }
+}
+
+// Picture n of item i of the Search menu has its own colour.
+plat::COLORREF SearchPicture(int item, int n)
+{
+    return RGB(30 + 50 * item, 50 * n, 200 - 40 * item);
+}
+
+// The owner is a plain window that draws no menu item: the menu's object
+// draws and measures them.
+TEST(BitmapMenuTest, ATrackedMenuIsDrawnByItsObjectAndReturnsTheClickedCommand)
+{
+    plat::testing::UiTestEnvironment env;
+    TempDir dir;
+    static const char* const kBases[] = { "full", "bookname", "author", "current" };
+    static const plat::UINT kCommands[] = { 32776, 32777, 32778, 32801 };
+    for (int i = 0; i < 4; ++i)
+        for (int n = 1; n <= 4; ++n)
+            ASSERT_TRUE(WriteSolidPicture(dir.Path() / (std::string(kBases[i]) + std::to_string(n) + ".bmp"), 118, 34,
+                SearchPicture(i, n)));
+
+    CBitmapMenu menu;
+    ASSERT_TRUE(menu.Attach(SearchMenu()));
+    menu.SetImageFolder(dir.Path().string() + "/");
+    menu.SetItemSize(118, 34);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(menu.SetOwnerDrawItem(kCommands[i], kBases[i], false), 1);
+    menu.CheckMenuItem(32777, plat::MF_CHECKED);
+    menu.EnableMenuItem(32801, plat::MF_GRAYED);
+
+    plat::CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, plat::testing::HostClass(), u"", plat::WS_POPUP | plat::WS_VISIBLE,
+        { 0, 0, 400, 300 }, nullptr, 0));
+    plat::testing::PumpPending();
+
+    auto centre = [&](plat::UINT position) { return TrackedItemCentre(owner.m_hWnd, menu, position); };
+    auto shown = [&] { return TrackedItemColours(owner.m_hWnd, menu, 4); };
+    auto then = [&](std::function<void()> step) { env.screen->Enqueue(plat::ui_step::Call(std::move(step))); };
+
+    plat::Rect item;
+    std::vector<plat::COLORREF> atRest, onChecked, onGrayed;
+    then([&] {
+        plat::GetMenuItemRect(owner.m_hWnd, menu, 0, &item);
+        atRest = shown();
+        plat::testing::PushMouse(plat::InputKind::MouseMove, centre(1));
+    });
+    then([&] {
+        onChecked = shown();
+        plat::testing::PushMouse(plat::InputKind::MouseMove, centre(3));
+    });
+    then([&] {
+        onGrayed = shown();
+        plat::testing::PushClick(centre(3)); // a grayed item is not chosen
+    });
+    then([&] { plat::testing::PushClick(centre(2)); });
+    EXPECT_EQ(menu.TrackPopupMenu(plat::TPM_RETURNCMD, 100, 50, &owner), 32778);
+
+    EXPECT_EQ(item.Height(), 34);
+    EXPECT_EQ(item.Width(), 118) << "the platform adds back the check mark taken off";
+    const std::vector<plat::COLORREF> rest { SearchPicture(0, 1), SearchPicture(1, 4), SearchPicture(2, 1),
+        SearchPicture(3, 3) };
+    EXPECT_EQ(atRest, rest) << "drawn whole: checked 4, grayed 3";
+    std::vector<plat::COLORREF> expected = rest;
+    expected[1] = SearchPicture(1, 2);
+    EXPECT_EQ(onChecked, expected) << "a selected checked item shows its picture 2";
+    EXPECT_EQ(onGrayed, rest) << "a selected grayed item keeps 3; the checked one left shows 4 again";
 }
 
 } // namespace

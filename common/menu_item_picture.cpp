@@ -7,6 +7,15 @@
 
 #include <cstdint>
 
+int MakeMenuItemOwnerDrawn(plat::HMENU menu, plat::UINT commandId, const char* baseName, bool isPopup)
+{
+    if (!menu || isPopup)
+        return 0;
+    const bool changed = plat::ModifyMenu(menu, commandId, plat::MF_BYCOMMAND | plat::MF_OWNERDRAW, commandId,
+        reinterpret_cast<plat::UINT_PTR>(baseName));
+    return changed ? 1 : 0;
+}
+
 void DrawMenuItemPicture(plat::DC& itemDc, const plat::Rect& at, std::string_view path)
 {
     plat::Bitmap picture = LoadSkinBitmap(path);

@@ -5,8 +5,17 @@
 #pragma once
 
 #include "platform/gdi/dc.h"
+#include "platform/ui/menu.h"
 
 #include <string_view>
+
+// Makes the item with that command id (looked up through the popups too)
+// owner-drawn with the same id and baseName as its data; baseName must
+// live as long as the menu. The item's text and its grayed, disabled and
+// checked state are replaced, as by ModifyMenu. 1 when the item changed;
+// 0 for a null menu or no such item, or with isPopup: a popup item has no
+// command id to be found by, so nothing changes.
+int MakeMenuItemOwnerDrawn(plat::HMENU menu, plat::UINT commandId, const char* baseName, bool isPopup);
 
 void DrawMenuItemPicture(plat::DC& itemDc, const plat::Rect& at, std::string_view path);
 

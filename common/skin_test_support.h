@@ -8,6 +8,7 @@
 #include "platform/gdi/brush.h"
 #include "platform/gdi/dc.h"
 #include "platform/ui/owner_draw.h"
+#include "platform/ui/popup_menu.h"
 #include "platform/ui/screenshot.h"
 #include "tools/skins/skin_catalog.h"
 #include "tools/skins/skin_writer.h"
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace skin_testing {
 
@@ -93,6 +95,30 @@ inline plat::DRAWITEMSTRUCT MenuItemDraw(const TestCanvas& canvas, plat::UINT ac
     item.rcItem = rect;
     item.itemData = reinterpret_cast<plat::UINT_PTR>(baseName);
     return item;
+}
+
+// The centre, on the screen, of an item (by position) of the menu that
+// shows now for that owner.
+inline plat::Point TrackedItemCentre(plat::HWND owner, plat::HMENU menu, plat::UINT position)
+{
+    plat::Rect r;
+    if (!plat::GetMenuItemRect(owner, menu, position, &r))
+        return { -1, -1 };
+    return { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
+}
+
+// What the first `count` items of the menu that shows now show at their
+// centres.
+inline std::vector<plat::COLORREF> TrackedItemColours(plat::HWND owner, plat::HMENU menu, plat::UINT count)
+{
+    std::unique_ptr<plat::DC> screen = plat::DC::CreateCompatibleDC(nullptr);
+    screen->SelectObject(plat::CaptureScreen());
+    std::vector<plat::COLORREF> colours;
+    for (plat::UINT i = 0; i < count; ++i) {
+        const plat::Point p = TrackedItemCentre(owner, menu, i);
+        colours.push_back(screen->GetPixel(p.x, p.y));
+    }
+    return colours;
 }
 
 // Writes the skin generator's pictures whose path starts with `prefix`

@@ -39,11 +39,7 @@ void CBitmapPopupMenu::SetMenu(plat::HMENU menu, plat::UINT spare)
 
 int CBitmapPopupMenu::SetOwnerDrawItem(plat::UINT commandId, const char* baseName, bool popupFlag)
 {
-    if (!m_menu || popupFlag)
-        return 0;
-    const bool changed = plat::ModifyMenu(m_menu, commandId, plat::MF_BYCOMMAND | plat::MF_OWNERDRAW, commandId,
-        reinterpret_cast<plat::UINT_PTR>(baseName));
-    return changed ? 1 : 0;
+    return MakeMenuItemOwnerDrawn(m_menu, commandId, baseName, popupFlag);
 }
 
 int CBitmapPopupMenu::SetImageFolder(std::string_view folder)

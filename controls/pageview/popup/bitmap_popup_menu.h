@@ -41,13 +41,8 @@ public:
     int SetImageFolder(std::string_view folder);
     void SetItemSize(int width, int height);
 
-    // Makes the item with that command id (looked up through the popups
-    // too) owner-drawn with the same id and baseName as its data; baseName
-    // must live as long as the menu. The item's text and its grayed,
-    // disabled and checked state are replaced, as by ModifyMenu. 1 when
-    // the item changed; 0 when there is no menu or no such item, or with
-    // popupFlag: a popup item has no command id to be found by here, so
-    // the call changes nothing.
+    // MakeMenuItemOwnerDrawn (menu_item_picture.h) on the menu held; 0
+    // without one.
     int SetOwnerDrawItem(plat::UINT commandId, const char* baseName, bool popupFlag);
 
     // With a size set: one pixel less than it in height, and in width one

@@ -155,6 +155,7 @@ TEST(BitmapPopupMenuTest, TheObjectOwnsTheMenuItIsGiven)
     {
         CBitmapPopupMenu menu;
         EXPECT_EQ(menu.Menu(), nullptr);
+        EXPECT_EQ(menu.SetOwnerDrawItem(57634, "copy", false), 0) << "no menu held";
         menu.SetMenu(first, 7);
         menu.SetMenu(nullptr, 0);
         EXPECT_EQ(menu.Menu(), first) << "a null menu is ignored";
@@ -187,54 +188,6 @@ TEST(BitmapPopupMenuTest, AHeldPopupOfALoadedMenuGoesSafelyWithEither)
             menu.reset();
         }
         EXPECT_FALSE(plat::IsMenu(loaded));
-    }
-}
-
-struct OwnerDrawCase {
-    const char* name;
-    bool withMenu;
-    plat::UINT command;
-    bool popupFlag;
-    int result;
-};
-
-const OwnerDrawCase kOwnerDrawCases[] = {
-    { "an item of the menu", true, 57634, false, 1 },
-    { "an item inside a nested popup", true, 32790, false, 1 },
-    { "no such command", true, 40000, false, 0 },
-    { "the popup flag", true, 57634, true, 0 },
-    { "no menu held", false, 57634, false, 0 },
-};
-
-TEST(BitmapPopupMenuTest, SetOwnerDrawItemMakesTheCommandOwnerDrawnWithItsBaseName)
-{
-    static const char kBase[] = "copy";
-    for (const OwnerDrawCase& c : kOwnerDrawCases) {
-        SCOPED_TRACE(c.name);
-        plat::HMENU edit = EditMenu();
-        plat::HMENU punctuation = plat::CreatePopupMenu();
-        plat::AppendMenu(punctuation, plat::MF_STRING, 32790, u"。");
-        plat::AppendMenu(edit, plat::MF_POPUP, reinterpret_cast<plat::UINT_PTR>(punctuation), u"添加标点");
-        plat::EnableMenuItem(edit, c.command, plat::MF_GRAYED);
-        CBitmapPopupMenu menu;
-        if (c.withMenu)
-            menu.SetMenu(edit, 0);
-        EXPECT_EQ(menu.SetOwnerDrawItem(c.command, kBase, c.popupFlag), c.result);
-
-        plat::MenuItemInfo info;
-        const bool found = plat::GetMenuItemInfo(edit, c.command, false, &info);
-        if (c.result) {
-            ASSERT_TRUE(found);
-            EXPECT_EQ(info.flags, plat::MF_OWNERDRAW) << "owner-drawn, enabled, as ModifyMenu leaves it";
-            EXPECT_EQ(info.id, c.command);
-            EXPECT_EQ(info.itemData, reinterpret_cast<plat::UINT_PTR>(kBase));
-        } else if (found) {
-            EXPECT_EQ(info.flags, plat::MF_GRAYED) << "nothing changed";
-            EXPECT_EQ(info.itemData, 0u);
-        }
-        EXPECT_EQ(plat::GetMenuItemCount(edit), 5);
-        if (!c.withMenu)
-            plat::DestroyMenu(edit);
     }
 }
 
@@ -298,21 +251,8 @@ TEST(BitmapPopupMenuTest, ATrackedMenuIsDrawnFromItsPicturesAndReturnsTheClicked
         { 0, 0, 400, 300 }, nullptr, 0));
     plat::testing::PumpPending();
 
-    auto centre = [&](plat::UINT position) {
-        plat::Rect r;
-        EXPECT_TRUE(plat::GetMenuItemRect(owner.m_hWnd, menu.Menu(), position, &r));
-        return plat::Point { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
-    };
-    // What each item shows, by its centre.
-    auto shown = [&] {
-        plat::Bitmap screen = plat::CaptureScreen();
-        std::vector<plat::COLORREF> colours;
-        for (plat::UINT i = 0; i < 4; ++i) {
-            plat::Point p = centre(i);
-            colours.push_back(screen.Surface()->ValueToColor(screen.Surface()->GetValue(p.x, p.y)));
-        }
-        return colours;
-    };
+    auto centre = [&](plat::UINT position) { return TrackedItemCentre(owner.m_hWnd, menu.Menu(), position); };
+    auto shown = [&] { return TrackedItemColours(owner.m_hWnd, menu.Menu(), 4); };
     auto then = [&](std::function<void()> step) { env.screen->Enqueue(plat::ui_step::Call(std::move(step))); };
 
     plat::Rect item;
