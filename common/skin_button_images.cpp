@@ -1,12 +1,17 @@
 #include "common/skin_button_images.h"
 
-#include "common/module_resources.h"
 #include "common/skin_path.h"
+
+#include "platform/ui/resource_module.h"
 
 #include <array>
 #include <functional>
 
 namespace {
+
+// An object of this library inside whichever module (program or control
+// module) linked it: the buttons load the bitmap resources of that module.
+const char kModuleAnchor = 0;
 
 bool Given(const char* file)
 {
@@ -52,8 +57,8 @@ int SkinButtonImages::LoadFiles(const char* normalFile, const char* hoverFile, c
 
 int SkinButtonImages::LoadResources(unsigned normalId, unsigned hoverId, unsigned pressedId, unsigned disabledId)
 {
-    const std::filesystem::path folder = ModuleResourceFolder();
+    const plat::ResourceModule module = plat::ResourceModule::Containing(&kModuleAnchor);
     const std::array<unsigned, 4> ids { normalId, hoverId, pressedId, disabledId };
     return LoadAll(*this, { normalId != 0, hoverId != 0, pressedId != 0, disabledId != 0 },
-        [&](int i) { return LoadResourceBitmap(folder, ids[std::size_t(i)]); });
+        [&](int i) { return module.LoadBitmap(int(ids[std::size_t(i)])); });
 }

@@ -1,12 +1,12 @@
 #include "common/skin_button.h"
 #include "common/skin_toggle_button.h"
 
-#include "common/module_resources.h"
 #include "common/skin_path.h"
 #include "common/skin_test_support.h"
 
 #include "platform/ui/messages.h"
 #include "platform/ui/paint.h"
+#include "platform/ui/resource_module.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/window_class.h"
 #include "platform/ui/window_state.h"
@@ -509,8 +509,9 @@ TEST_F(SkinButtonTest, SetCheckedRepaintsOnlyOnAChange)
 // program), written beside it for the test.
 TEST_F(SkinButtonTest, LoadBitmapsTakesTheModulesBitmapResources)
 {
-    const std::filesystem::path folder = ModuleResourceFolder();
-    ASSERT_FALSE(folder.empty());
+    static const char anchor = 0;
+    const std::filesystem::path folder = plat::ResourceModule::Containing(&anchor).Folder();
+    ASSERT_EQ(folder.filename(), "common_tests.res") << folder;
     struct RemoveAfter {
         std::filesystem::path path;
         ~RemoveAfter() { std::filesystem::remove_all(path); }

@@ -1,6 +1,5 @@
 #include "common/skin_path.h"
 
-#include "common/module_resources.h"
 #include "common/skin_test_support.h"
 
 #include "tools/fixtures/temp_dir.h"
@@ -54,23 +53,6 @@ TEST(SkinPathTest, WhatIsNotAPictureLoadsAsNothing)
         SCOPED_TRACE(path);
         EXPECT_FALSE(LoadSkinBitmap(path));
     }
-}
-
-TEST(ModuleResourcesTest, AModulesResourcesLieBesideItsFile)
-{
-    EXPECT_EQ(ResourceFolderOf("/opt/qvro/dll/folioc.so"), fs::path("/opt/qvro/dll/folioc.res"));
-    EXPECT_EQ(ResourceFolderOf("/opt/qvro/lorvane"), fs::path("/opt/qvro/lorvane.res"));
-    EXPECT_EQ(ResourceFolderOf(fs::path()), fs::path());
-    // This test program is the module that holds the library here.
-    const fs::path self = fs::canonical("/proc/self/exe");
-    EXPECT_EQ(fs::weakly_canonical(ModuleResourceFolder()), ResourceFolderOf(self));
-
-    TempDir dir;
-    ASSERT_TRUE(skin_testing::WriteSolidPicture(dir.Path() / "bitmap" / "134.bmp", 3, 2, plat::RGB(9, 8, 7)));
-    EXPECT_EQ(LoadResourceBitmap(dir.Path(), 134).GetSize(), plat::Size({ 3, 2 }));
-    EXPECT_FALSE(LoadResourceBitmap(dir.Path(), 135));
-    EXPECT_FALSE(LoadResourceBitmap(dir.Path(), 0));
-    EXPECT_FALSE(LoadResourceBitmap(fs::path(), 134));
 }
 
 } // namespace
