@@ -18,6 +18,10 @@ namespace {
 
 std::filesystem::path Numbered(const std::filesystem::path& folder, const char* kind, int id, const char* suffix)
 {
+    // A module whose file was not found has no folder: its resources are
+    // missing, never looked up relative to the current folder.
+    if (folder.empty())
+        return {};
     return folder / kind / (std::to_string(id) + suffix);
 }
 
@@ -95,6 +99,8 @@ CursorCache& Cache()
 
 ResourceModule ResourceModule::ForModuleFile(const std::filesystem::path& moduleFile)
 {
+    if (moduleFile.empty())
+        return ResourceModule({});
     std::filesystem::path folder = moduleFile;
     folder.replace_extension(".res");
     return ResourceModule(folder);

@@ -55,6 +55,23 @@ TEST(ResourceModuleTest, TheFolderLiesBesideTheModuleFile)
     EXPECT_EQ(self.filename(), "platform_tests.res") << self;
 }
 
+TEST(ResourceModuleTest, AModuleWithoutAFileHasNoResources)
+{
+    TempDir dir;
+    std::filesystem::path previous = std::filesystem::current_path();
+    // Resources of a module laid out in the current folder must not be found
+    // for a module whose own file is unknown.
+    for (const char* folder : { "bitmap", ".res/bitmap" }) {
+        std::filesystem::create_directories(dir.Path() / folder);
+        ASSERT_TRUE(WriteBmpFile(dir.Path() / folder / "5.bmp", CreateBitmap(8, 8, 1, 1, nullptr)));
+    }
+    std::filesystem::current_path(dir.Path());
+    ResourceModule module = ResourceModule::ForModuleFile("");
+    EXPECT_TRUE(module.Folder().empty());
+    EXPECT_EQ(module.LoadBitmap(5).GetSize(), (Size { 0, 0 }));
+    std::filesystem::current_path(previous);
+}
+
 TEST(ResourceModuleTest, BitmapsAndCursorsLoadByNumber)
 {
     TempDir dir;
