@@ -1,0 +1,262 @@
+#include "controls/pageview/control/qvro_page.h"
+
+#include "controls/pageview/control/edit_menu.h"
+#include "controls/pageview/control/folioc_ids.h"
+#include "controls/pageview/control/folioc_resources.h"
+#include "controls/pageview/control/host_page_record.h"
+#include "controls/pageview/control/page_background.h"
+#include "controls/pageview/control/qvro_page_window.h"
+
+#include "platform/sysroot/path_resolver.h"
+#include "platform/ui/system_metrics.h"
+#include "platform/ui/window_state.h"
+#include "platform/ui/window_styles.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> s_liveObjects { 0 };
+
+// The edit menu's pictures and their size.
+constexpr char kEditMenuPictures[] = "image\\menu\\edit\\";
+constexpr int kEditItemWidth = 94;
+constexpr int kEditItemHeight = 33;
+constexpr char kFrequencyTable[] = "data\\qvro.frq";
+
+} // namespace
+
+const plat::DispatchTable<CQvroPage>& CQvroPage::DispatchMap()
+{
+    using P = CQvroPage;
+    using namespace folioc;
+    static const plat::DispatchTable<P> table(u"IQvroPage", kIidQvroPage, {
+        plat::DispProperty(kDispDisplayType, u"DisplayType", &P::GetDisplayType, &P::PutDisplayType),
+        plat::DispProperty(kDispTextMode, u"TextMode", &P::GetTextMode, &P::PutTextMode),
+        plat::DispProperty(kDispAction, u"Action", &P::GetAction, &P::PutAction),
+        plat::DispProperty(kDispUrl, u"URL", &P::GetUrl, &P::PutUrl),
+        plat::DispMethod(kDispSelectAll, u"SelectAll", &P::SelectAll),
+        plat::DispMethod(kDispUnSelected, u"UnSelected", &P::UnSelected),
+        plat::DispProperty(kDispHidePage, u"HidePage", &P::GetHidePage, &P::PutHidePage),
+        plat::DispPropertyPut(kDispBookName, u"BookName", &P::PutBookName),
+        plat::DispPropertyPut(kDispDatumNew, u"DatumNew", &P::PutDatumNew),
+        plat::DispMethod(kDispDatumDel, u"DatumDel", &P::DatumDel),
+        plat::DispProperty(kDispDisplayMode, u"DisplayMode", &P::GetDisplayMode, &P::PutDisplayMode),
+        plat::DispProperty(kDispPattern, u"Pattern", &P::GetPattern, &P::PutPattern),
+        plat::DispPropertyGet(kDispSmallWidth, u"SmallWidth", &P::GetSmallWidth),
+        plat::DispPropertyGet(kDispBigWidth, u"BigWidth", &P::GetBigWidth),
+        plat::DispMethod(kDispSetFont, u"SetFont", &P::SetFont),
+    });
+    return table;
+}
+
+const plat::InterfaceInfo& CQvroPage::EventsInfo()
+{
+    using namespace folioc;
+    static const plat::InterfaceInfo info(u"_IQvroPageEvents", kIidQvroPageEvents, {
+        { kEventShowStatus, u"ShowStatus", plat::DISPATCH_METHOD, { plat::VT_BSTR }, plat::VT_EMPTY },
+        { kEventAddDatum, u"AddDatum", plat::DISPATCH_METHOD, { plat::VT_UI4 }, plat::VT_EMPTY },
+        { kEventHanziInfo, u"HanziInfo", plat::DISPATCH_METHOD, { plat::VT_UI4 }, plat::VT_EMPTY },
+    });
+    return info;
+}
+
+int CQvroPage::LiveObjects()
+{
+    return s_liveObjects.load();
+}
+
+CQvroPage::CQvroPage()
+{
+    ++s_liveObjects;
+}
+
+CQvroPage::~CQvroPage()
+{
+    m_window.reset();
+    if (m_editMenu)
+        plat::DestroyMenu(m_editMenu);
+    --s_liveObjects;
+}
+
+plat::HRESULT CQvroPage::SetSite(plat::IControlWindowSite* site)
+{
+    m_site = site;
+    return plat::S_OK;
+}
+
+plat::HRESULT CQvroPage::CreateControlWindow(plat::HWND parent, const plat::Rect& rect, plat::HWND& window)
+{
+    if (m_window)
+        return plat::E_FAIL;
+    auto created = std::make_unique<CQvroPageWindow>(*this);
+    m_window = std::move(created);
+    if (!m_window->Create(parent, rect)) {
+        m_window.reset();
+        return plat::E_FAIL;
+    }
+    window = m_window->m_hWnd;
+    return plat::S_OK;
+}
+
+plat::HRESULT CQvroPage::SetObjectRects(const plat::Rect& rect)
+{
+    if (m_window)
+        m_window->MoveWindow(rect);
+    return plat::S_OK;
+}
+
+plat::HRESULT CQvroPage::DestroyControlWindow()
+{
+    m_window.reset();
+    return plat::S_OK;
+}
+
+plat::HWND CQvroPage::Window() const
+{
+    return m_window ? m_window->m_hWnd : nullptr;
+}
+
+void CQvroPage::OnCreate(const plat::Rect& client)
+{
+    m_hidePage = 1;
+    m_url.clear();
+
+    m_settings.Setup();
+    m_settings.ReadFont();
+    m_pageFont = m_settings.MakePageFont();
+
+    m_pageLoaded = false;
+    m_pageNotes.clear();
+
+    m_selectionCursor = FoliocResources().LoadCursor(folioc::kSelectionCursor);
+    m_arrowCursor = plat::LoadSystemCursor(plat::IDC_ARROW);
+
+    const std::filesystem::path& root = m_settings.Root();
+    // Without an installation folder there is nothing to find below it.
+    if (!root.empty()) {
+        m_decoder.SetPath(plat::ResolvePath(root, kFrequencyTable).value_or(std::filesystem::path()));
+        m_background = LoadBackgroundPicture(root);
+    }
+
+    m_imageLens.Setup(m_settings.MagnifierFolder());
+    m_textLens.Setup(m_settings.MagnifierFolder());
+
+    m_editMenu = LoadEditMenu();
+    m_popup.SetImageFolder(root.empty() ? std::string() : root.string() + "/" + kEditMenuPictures);
+    m_popup.SetItemSize(kEditItemWidth, kEditItemHeight);
+
+    m_smallWidth = client.Width();
+    m_bigWidth = client.Width() * 5 / 3;
+}
+
+void CQvroPage::OnDestroy()
+{
+}
+
+void CQvroPage::OnDraw(plat::DC& dc, const plat::Rect& rect)
+{
+    if (!m_pageLoaded)
+        DrawBackground(dc, m_background, rect, plat::GetSystemMetrics(plat::SM_CXSCREEN));
+}
+
+int16_t CQvroPage::GetDisplayType() const
+{
+    return m_pageLoaded ? m_displayType : int16_t(0);
+}
+
+void CQvroPage::PutTextMode(int16_t mode)
+{
+    if (mode == m_textMode)
+        return;
+    m_textMode = mode;
+    Repaint(true);
+}
+
+void CQvroPage::PutAction(int16_t action)
+{
+    if (action == m_action)
+        return;
+    m_action = action;
+    Repaint(true);
+}
+
+void CQvroPage::PutUrl(const std::u16string& url)
+{
+    m_url = url;
+    LoadPage();
+    Repaint(false);
+}
+
+void CQvroPage::SelectAll()
+{
+}
+
+void CQvroPage::UnSelected()
+{
+}
+
+void CQvroPage::PutHidePage(int16_t hidden)
+{
+    if (hidden == m_hidePage)
+        return;
+    m_hidePage = hidden;
+    if (m_window && m_window->m_hWnd)
+        m_window->ShowWindow(hidden ? plat::SW_SHOW : plat::SW_HIDE);
+}
+
+void CQvroPage::PutBookName(const std::u16string& name)
+{
+    m_settings.SetBookName(name);
+}
+
+void CQvroPage::PutDatumNew(int32_t id)
+{
+    m_pending.DatumID = id;
+}
+
+void CQvroPage::DatumDel()
+{
+    if (!m_pageLoaded)
+        return;
+    Repaint(true);
+}
+
+void CQvroPage::PutDisplayMode(int16_t mode)
+{
+    if ((mode != 0 && mode != 1) || mode == m_displayMode)
+        return;
+    m_displayMode = mode;
+}
+
+void CQvroPage::PutPattern(int32_t pattern)
+{
+    if (pattern == m_settings.Pattern())
+        return;
+    m_settings.SetPattern(pattern);
+    Repaint(true);
+}
+
+void CQvroPage::SetFont()
+{
+    m_settings.ReadFont();
+    m_pageFont = m_settings.MakePageFont();
+    Repaint(true);
+}
+
+void CQvroPage::LoadPage()
+{
+    m_pageLoaded = false;
+    m_pageNotes.clear();
+    const PageRecord* record = PageRecordOfUrl(m_url);
+    if (!record)
+        return;
+    m_pageLoaded = true;
+    m_pageNotes = CopyPageNotes(*record);
+}
+
+void CQvroPage::Repaint(bool erase)
+{
+    if (m_window && m_window->m_hWnd)
+        m_window->Invalidate(erase);
+}

@@ -1,0 +1,68 @@
+#include "controls/pageview/control/qvro_page_window.h"
+
+#include "controls/pageview/control/qvro_page.h"
+
+#include "platform/ui/paint_dc.h"
+#include "platform/ui/window_class.h"
+#include "platform/ui/window_styles.h"
+
+namespace {
+
+constexpr char16_t kClassName[] = u"QvroPageWindow";
+
+const plat::BuiltInWindowClass kWindowClass({ plat::CS_DBLCLKS, nullptr, nullptr, plat::Brush(), kClassName });
+
+} // namespace
+
+CQvroPageWindow::~CQvroPageWindow()
+{
+    DestroyWindow();
+}
+
+bool CQvroPageWindow::Create(plat::HWND parent, const plat::Rect& rect)
+{
+    return CreateEx(0, kClassName, u"", plat::WS_CHILD | plat::WS_VISIBLE, rect, parent, 0);
+}
+
+const plat::MessageMap& CQvroPageWindow::GetMessageMap() const
+{
+    using W = CQvroPageWindow;
+    static const plat::MessageMap map(&plat::CWnd::GetMessageMap(), {
+        plat::on::Create(&W::OnCreate),
+        plat::on::Destroy(&W::OnDestroy),
+        plat::on::Paint(&W::OnPaint),
+        plat::on::EraseBkgnd(&W::OnEraseBkgnd),
+        plat::on::RButtonDown(&W::OnRButtonDown),
+    });
+    return map;
+}
+
+int CQvroPageWindow::OnCreate(plat::CREATESTRUCT* cs)
+{
+    m_page.OnCreate({ 0, 0, cs->cx, cs->cy });
+    return 0;
+}
+
+void CQvroPageWindow::OnDestroy()
+{
+    m_page.OnDestroy();
+}
+
+void CQvroPageWindow::OnPaint()
+{
+    plat::CPaintDC dc(m_hWnd);
+    if (!dc)
+        return;
+    plat::Rect client;
+    GetClientRect(&client);
+    m_page.OnDraw(*dc, client);
+}
+
+bool CQvroPageWindow::OnEraseBkgnd(plat::DC*)
+{
+    return false;
+}
+
+void CQvroPageWindow::OnRButtonDown(plat::UINT, plat::Point)
+{
+}

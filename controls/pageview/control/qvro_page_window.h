@@ -1,0 +1,30 @@
+// The window of the page view control, a child of the host's window: it
+// hands the control its messages, swallows the background erase and the
+// right button (no context menu, no event), and paints through the
+// control's draw step.
+#pragma once
+
+#include "platform/ui/cwnd.h"
+
+class CQvroPage;
+
+class CQvroPageWindow final : public plat::CWnd {
+public:
+    // The control must outlive the window.
+    explicit CQvroPageWindow(CQvroPage& page) : m_page(page) { }
+    ~CQvroPageWindow() override;
+
+    // A visible child of `parent` at `rect`.
+    bool Create(plat::HWND parent, const plat::Rect& rect);
+
+    const plat::MessageMap& GetMessageMap() const override;
+
+private:
+    int OnCreate(plat::CREATESTRUCT* cs);
+    void OnDestroy();
+    void OnPaint();
+    bool OnEraseBkgnd(plat::DC* dc);
+    void OnRButtonDown(plat::UINT flags, plat::Point point);
+
+    CQvroPage& m_page;
+};
