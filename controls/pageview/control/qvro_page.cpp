@@ -160,6 +160,22 @@ void CQvroPage::OnDraw(plat::DC& dc, const plat::Rect& rect)
         DrawBackground(dc, m_background, rect, plat::GetSystemMetrics(plat::SM_CXSCREEN));
 }
 
+bool CQvroPage::OnMenuDrawItem(int id, plat::DRAWITEMSTRUCT* item)
+{
+    if (id != 0 || m_action != folioc::kActionSelect || !item)
+        return false;
+    m_popup.DrawItem(item);
+    return true;
+}
+
+bool CQvroPage::OnMenuMeasureItem(int id, plat::MEASUREITEMSTRUCT* item)
+{
+    if (id != 0 || m_action != folioc::kActionSelect || !item)
+        return false;
+    m_popup.MeasureItem(item);
+    return true;
+}
+
 int16_t CQvroPage::GetDisplayType() const
 {
     return m_pageLoaded ? m_displayType : int16_t(0);

@@ -87,6 +87,10 @@ public:
     void OnCreate(const plat::Rect& client);
     void OnDestroy();
     void OnDraw(plat::DC& dc, const plat::Rect& rect);
+    // Owner-drawn items of menus (control id 0) while a drag selection
+    // opens the edit menu (action 1); false: not the control's.
+    bool OnMenuDrawItem(int id, plat::DRAWITEMSTRUCT* item);
+    bool OnMenuMeasureItem(int id, plat::MEASUREITEMSTRUCT* item);
 
     // Null while the control has no window.
     plat::HWND Window() const;

@@ -2,6 +2,7 @@
 
 #include "controls/pageview/control/page_control_test_support.h"
 
+#include "platform/ui/message_queue.h"
 #include "platform/ui/window_state.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,40 @@ TEST_F(QvroPageTest, ARightClickGivesNoMenuAndNoEvent)
         plat::testing::PushClick({ r.left + 200, r.top + 200 }, plat::MouseButton::Right);
         plat::testing::PumpPending();
         EXPECT_TRUE(host.events.events.empty()) << action;
+    }
+}
+
+TEST_F(QvroPageTest, MenuItemsAreDrawnFromTheEditPicturesOnlyInTheSelectAction)
+{
+    HostedPage host;
+    constexpr plat::COLORREF kGround = plat::RGB(1, 2, 3);
+    static const char kCopy[] = "copy";
+    const int checkWidth = int(plat::LOWORD(std::uintptr_t(plat::GetMenuCheckMarkDimensions())));
+    struct Case {
+        int16_t action;
+        plat::WPARAM id;
+        bool taken;
+    } const cases[] = { { 1, 0, true }, { 0, 0, false }, { 2, 0, false }, { 3, 0, false }, { 1, 5, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "action " << c.action << " id " << c.id);
+        host.Put(kDispAction, c.action);
+        plat::MEASUREITEMSTRUCT measure;
+        measure.CtlType = plat::ODT_MENU;
+        measure.itemWidth = 7;
+        measure.itemHeight = 8;
+        measure.itemData = reinterpret_cast<plat::UINT_PTR>(kCopy);
+        plat::SendMessage(host.Window(), plat::WM_MEASUREITEM, c.id, plat::PtrToLParam(&measure));
+        EXPECT_EQ(measure.itemWidth, c.taken ? plat::UINT(94 - checkWidth - 1) : 7u);
+        EXPECT_EQ(measure.itemHeight, c.taken ? 32u : 8u);
+
+        skin_testing::TestCanvas canvas(120, 60, kGround);
+        plat::DRAWITEMSTRUCT item =
+            skin_testing::MenuItemDraw(canvas, plat::ODA_SELECT, plat::ODS_SELECTED, { 10, 5, 104, 38 }, kCopy);
+        plat::SendMessage(host.Window(), plat::WM_DRAWITEM, c.id, plat::PtrToLParam(&item));
+        // copy2.bmp over the item grown by two pixels.
+        EXPECT_EQ(canvas.Pixel(8, 3) != kGround, c.taken);
+        EXPECT_EQ(canvas.Pixel(60, 20) != kGround, c.taken);
+        EXPECT_EQ(canvas.Pixel(7, 3), kGround);
     }
 }
 

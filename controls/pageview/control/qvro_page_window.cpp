@@ -33,6 +33,8 @@ const plat::MessageMap& CQvroPageWindow::GetMessageMap() const
         plat::on::Paint(&W::OnPaint),
         plat::on::EraseBkgnd(&W::OnEraseBkgnd),
         plat::on::RButtonDown(&W::OnRButtonDown),
+        plat::on::Message(plat::WM_DRAWITEM, &W::OnDrawItem),
+        plat::on::Message(plat::WM_MEASUREITEM, &W::OnMeasureItem),
     });
     return map;
 }
@@ -65,4 +67,18 @@ bool CQvroPageWindow::OnEraseBkgnd(plat::DC*)
 
 void CQvroPageWindow::OnRButtonDown(plat::UINT, plat::Point)
 {
+}
+
+plat::LRESULT CQvroPageWindow::OnDrawItem(plat::WPARAM id, plat::LPARAM item)
+{
+    if (m_page.OnMenuDrawItem(int(id), plat::LParamToPtr<plat::DRAWITEMSTRUCT>(item)))
+        return 1;
+    return Default();
+}
+
+plat::LRESULT CQvroPageWindow::OnMeasureItem(plat::WPARAM id, plat::LPARAM item)
+{
+    if (m_page.OnMenuMeasureItem(int(id), plat::LParamToPtr<plat::MEASUREITEMSTRUCT>(item)))
+        return 1;
+    return Default();
 }

@@ -1,7 +1,8 @@
 // The window of the page view control, a child of the host's window: it
 // hands the control its messages, swallows the background erase and the
 // right button (no context menu, no event), and paints through the
-// control's draw step.
+// control's draw step. Owner-drawn menu items go to the control's edit
+// menu when it takes them, else to the default handling.
 #pragma once
 
 #include "platform/ui/cwnd.h"
@@ -25,6 +26,8 @@ private:
     void OnPaint();
     bool OnEraseBkgnd(plat::DC* dc);
     void OnRButtonDown(plat::UINT flags, plat::Point point);
+    plat::LRESULT OnDrawItem(plat::WPARAM id, plat::LPARAM item);
+    plat::LRESULT OnMeasureItem(plat::WPARAM id, plat::LPARAM item);
 
     CQvroPage& m_page;
 };
