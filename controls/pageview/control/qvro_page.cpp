@@ -24,6 +24,18 @@ constexpr int kEditItemWidth = 94;
 constexpr int kEditItemHeight = 33;
 constexpr char kFrequencyTable[] = "data\\qvro.frq";
 
+// The edit menu's items and the base names of their pictures.
+struct EditMenuItem {
+    plat::UINT command;
+    const char* baseName;
+};
+constexpr EditMenuItem kEditMenuItems[] = {
+    { folioc::kCommandSelectAll, "selall" },
+    { folioc::kCommandUnselect, "unsel" },
+    { folioc::kCommandCopy, "copy" },
+    { folioc::kCommandWordPad, "writer" },
+};
+
 } // namespace
 
 const plat::DispatchTable<CQvroPage>& CQvroPage::DispatchMap()
@@ -74,8 +86,6 @@ CQvroPage::CQvroPage()
 CQvroPage::~CQvroPage()
 {
     m_window.reset();
-    if (m_editMenu)
-        plat::DestroyMenu(m_editMenu);
     --s_liveObjects;
 }
 
@@ -142,7 +152,9 @@ void CQvroPage::OnCreate(const plat::Rect& client)
     m_imageLens.Setup(m_settings.MagnifierFolder());
     m_textLens.Setup(m_settings.MagnifierFolder());
 
-    m_editMenu = LoadEditMenu();
+    m_popup.SetMenu(LoadEditMenu(), 0);
+    for (const EditMenuItem& item : kEditMenuItems)
+        m_popup.SetOwnerDrawItem(item.command, item.baseName, false);
     m_popup.SetImageFolder(root.empty() ? std::string() : root.string() + "/" + kEditMenuPictures);
     m_popup.SetItemSize(kEditItemWidth, kEditItemHeight);
 

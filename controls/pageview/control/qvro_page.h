@@ -99,7 +99,7 @@ public:
     const std::vector<DatumItem>& PageNotes() const { return m_pageNotes; }
     const CPageRenderSettings& Settings() const { return m_settings; }
     const plat::Bitmap& Background() const { return m_background; }
-    plat::HMENU EditMenu() const { return m_editMenu; }
+    plat::HMENU EditMenu() const { return m_popup.Menu(); }
 
 private:
     int16_t GetDisplayType() const;
@@ -143,8 +143,8 @@ private:
     CMagnifierLens m_textLens;
     CPageTextDecoder m_decoder;
     DatumItem m_pending;
+    // Holds the edit menu.
     CBitmapPopupMenu m_popup;
-    plat::HMENU m_editMenu = nullptr;
     plat::HCURSOR m_selectionCursor = nullptr;
     plat::HCURSOR m_arrowCursor = nullptr;
     int32_t m_bigWidth = 0;

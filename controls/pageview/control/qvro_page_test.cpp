@@ -101,6 +101,21 @@ TEST_F(QvroPageTest, CreationTakesTheWindowSettingsAndPictures)
     EXPECT_TRUE(host.Page().Background());
     EXPECT_TRUE(plat::IsMenu(host.Page().EditMenu()));
     EXPECT_EQ(plat::GetMenuItemCount(host.Page().EditMenu()), 4);
+    // Its items are drawn from the pictures named by their data.
+    struct Item {
+        plat::UINT command;
+        const char* baseName;
+    } const items[] = {
+        { kCommandSelectAll, "selall" }, { kCommandUnselect, "unsel" }, { kCommandCopy, "copy" },
+        { kCommandWordPad, "writer" },
+    };
+    for (const Item& item : items) {
+        plat::MenuItemInfo info;
+        ASSERT_TRUE(plat::GetMenuItemInfo(host.Page().EditMenu(), item.command, false, &info));
+        EXPECT_TRUE(info.flags & plat::MF_OWNERDRAW);
+        EXPECT_EQ(info.id, item.command);
+        EXPECT_STREQ(reinterpret_cast<const char*>(info.itemData), item.baseName);
+    }
 
     HostedPage narrow({ 0, 0, 623, 528 });
     EXPECT_EQ(narrow.Get(kDispSmallWidth).I4(), 623);
