@@ -160,6 +160,12 @@ void CQvroPage::OnCreate(const plat::Rect& client)
 
     m_smallWidth = client.Width();
     m_bigWidth = client.Width() * 5 / 3;
+
+    const plat::HWND window = Window();
+    m_textView.Setup(window, &m_popup, m_popup.Menu(), &m_textLens);
+    m_textView.SetAction(m_action);
+    m_imageView.Setup(window, &m_popup, m_popup.Menu(), &m_imageLens);
+    m_imageView.SetAction(m_action);
 }
 
 void CQvroPage::OnDestroy()
@@ -168,8 +174,81 @@ void CQvroPage::OnDestroy()
 
 void CQvroPage::OnDraw(plat::DC& dc, const plat::Rect& rect)
 {
-    if (!m_pageLoaded)
+    if (ShowsImage())
+        m_imageView.Draw(dc, rect);
+    else if (ShowsText())
+        m_textView.Draw(dc, rect);
+    else
         DrawBackground(dc, m_background, rect, plat::GetSystemMetrics(plat::SM_CXSCREEN));
+}
+
+bool CQvroPage::OnCommand(plat::UINT command)
+{
+    using namespace folioc;
+    if (command != kCommandSelectAll && command != kCommandUnselect && command != kCommandCopy
+        && command != kCommandWordPad)
+        return false;
+    if (ShowsImage()) {
+        switch (command) {
+        case kCommandSelectAll: m_imageView.SelectAll(); break;
+        case kCommandUnselect: m_imageView.Unselect(); break;
+        case kCommandCopy: m_imageView.Copy(); break;
+        default: m_imageView.OpenWordPad(); break;
+        }
+    } else if (ShowsText()) {
+        switch (command) {
+        case kCommandSelectAll: m_textView.SelectAll(); break;
+        case kCommandUnselect: m_textView.Unselect(); break;
+        case kCommandCopy: m_textView.Copy(); break;
+        default: m_textView.OpenWordPad(); break;
+        }
+    }
+    return true;
+}
+
+void CQvroPage::OnKillFocus()
+{
+    if (ShowsImage())
+        m_imageView.Unselect();
+    else if (ShowsText())
+        m_textView.Unselect();
+}
+
+void CQvroPage::OnMouseMove(plat::UINT keys, plat::Point point)
+{
+    if (ShowsImage())
+        m_imageView.OnMouseMove(point, keys);
+    else if (ShowsText())
+        m_textView.OnMouseMove(point, keys);
+}
+
+void CQvroPage::OnLButtonDown(plat::Point point)
+{
+    if (ShowsImage())
+        m_imageView.OnButtonDown(point);
+    else if (ShowsText())
+        m_textView.OnButtonDown(point);
+}
+
+void CQvroPage::OnLButtonUp(plat::Point point)
+{
+    if (m_action == folioc::kActionNote)
+        return;
+    if (ShowsImage())
+        m_imageView.OnButtonUp(point);
+    else if (ShowsText())
+        m_textView.OnButtonUp(point);
+}
+
+void CQvroPage::OnLButtonDblClk(plat::Point point)
+{
+    bool repaint = false;
+    if (ShowsImage())
+        repaint = m_imageView.OnDoubleClick(point);
+    else if (ShowsText())
+        repaint = m_textView.OnDoubleClick(point);
+    if (repaint)
+        Repaint(false);
 }
 
 bool CQvroPage::OnMenuDrawItem(int id, plat::DRAWITEMSTRUCT* item)
@@ -206,7 +285,9 @@ void CQvroPage::PutAction(int16_t action)
     if (action == m_action)
         return;
     m_action = action;
-    Repaint(true);
+    m_textView.SetAction(action);
+    m_imageView.SetAction(action);
+    Repaint(false);
 }
 
 void CQvroPage::PutUrl(const std::u16string& url)
@@ -218,10 +299,12 @@ void CQvroPage::PutUrl(const std::u16string& url)
 
 void CQvroPage::SelectAll()
 {
+    OnCommand(folioc::kCommandSelectAll);
 }
 
 void CQvroPage::UnSelected()
 {
+    OnCommand(folioc::kCommandUnselect);
 }
 
 void CQvroPage::PutHidePage(int16_t hidden)
@@ -255,6 +338,11 @@ void CQvroPage::PutDisplayMode(int16_t mode)
     if ((mode != 0 && mode != 1) || mode == m_displayMode)
         return;
     m_displayMode = mode;
+    // The view of the page shown renders for the new mode, the other only
+    // takes it; the change shows at the next paint.
+    const bool image = m_displayType == folioc::kImagePage;
+    m_textView.SetDisplayMode(mode, !image);
+    m_imageView.SetDisplayMode(mode, image);
 }
 
 void CQvroPage::PutPattern(int32_t pattern)
@@ -262,6 +350,8 @@ void CQvroPage::PutPattern(int32_t pattern)
     if (pattern == m_settings.Pattern())
         return;
     m_settings.SetPattern(pattern);
+    if (ShowsText())
+        m_textView.Render();
     Repaint(true);
 }
 
@@ -269,6 +359,8 @@ void CQvroPage::SetFont()
 {
     m_settings.ReadFont();
     m_pageFont = m_settings.MakePageFont();
+    if (ShowsText())
+        m_textView.Render();
     Repaint(true);
 }
 
@@ -280,7 +372,25 @@ void CQvroPage::LoadPage()
     if (!record)
         return;
     m_pageLoaded = true;
+    // The views and the decoder take copies of the data: the host's record
+    // stays as it was, and a second load of it shows the page again.
+    if (m_displayType == folioc::kImagePage)
+        m_imageView.LoadImage(record->data.data(), record->data.size());
+    else
+        LoadText(*record);
     m_pageNotes = CopyPageNotes(*record);
+}
+
+void CQvroPage::LoadText(const PageRecord& record)
+{
+    std::optional<std::vector<uint8_t>> text =
+        m_decoder.Decode(uint32_t(record.pageNumber), record.data.data(), record.data.size());
+    m_textView.SetHits(record.hitRanges, record.hitWord);
+    if (!text) {
+        m_textView.ShowPageDataError();
+        return;
+    }
+    m_textView.LoadText(text->data(), text->size());
 }
 
 void CQvroPage::Repaint(bool erase)

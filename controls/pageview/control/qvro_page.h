@@ -40,11 +40,15 @@
 // User interface thread only.
 #pragma once
 
+#include "controls/pageview/control/folioc_ids.h"
 #include "controls/pageview/model/magnifier_lens.h"
 #include "controls/pageview/model/page_render_settings.h"
 #include "controls/pageview/model/page_text_decoder.h"
 #include "controls/pageview/popup/bitmap_popup_menu.h"
+#include "controls/pageview/view/image_page_view.h"
+#include "controls/pageview/view/text_page_view.h"
 #include "notes/datum_records.h"
+#include "search/reply_records.h"
 
 #include "platform/com/connection_point.h"
 #include "platform/com/control_window.h"
@@ -91,6 +95,14 @@ public:
     // opens the edit menu (action 1); false: not the control's.
     bool OnMenuDrawItem(int id, plat::DRAWITEMSTRUCT* item);
     bool OnMenuMeasureItem(int id, plat::MEASUREITEMSTRUCT* item);
+    // The edit menu's commands (SelAll, UnSel, Copy, open WordPad), for the
+    // page shown; false for any other command.
+    bool OnCommand(plat::UINT command);
+    void OnKillFocus();
+    void OnMouseMove(plat::UINT keys, plat::Point point);
+    void OnLButtonDown(plat::Point point);
+    void OnLButtonUp(plat::Point point);
+    void OnLButtonDblClk(plat::Point point);
 
     // Null while the control has no window.
     plat::HWND Window() const;
@@ -99,6 +111,8 @@ public:
     const std::vector<DatumItem>& PageNotes() const { return m_pageNotes; }
     const CPageRenderSettings& Settings() const { return m_settings; }
     const plat::Bitmap& Background() const { return m_background; }
+    const CTextPageView& TextView() const { return m_textView; }
+    const CImagePageView& ImageView() const { return m_imageView; }
     plat::HMENU EditMenu() const { return m_popup.Menu(); }
 
 private:
@@ -126,7 +140,11 @@ private:
     void SetFont();
 
     void LoadPage();
+    void LoadText(const PageRecord& record);
     void Repaint(bool erase);
+    // The view of the page shown; false without a page.
+    bool ShowsImage() const { return m_pageLoaded && m_displayType == folioc::kImagePage; }
+    bool ShowsText() const { return m_pageLoaded && m_displayType != folioc::kImagePage; }
 
     int16_t m_displayMode = 0;
     int16_t m_displayType = 3;
@@ -150,6 +168,8 @@ private:
     int32_t m_bigWidth = 0;
     int32_t m_smallWidth = 0;
     plat::Bitmap m_background;
+    CTextPageView m_textView { m_settings };
+    CImagePageView m_imageView { m_settings };
 
     plat::ConnectionPoint m_events { EventsInfo() };
     plat::IControlWindowSite* m_site = nullptr;

@@ -35,6 +35,12 @@ const plat::MessageMap& CQvroPageWindow::GetMessageMap() const
         plat::on::RButtonDown(&W::OnRButtonDown),
         plat::on::Message(plat::WM_DRAWITEM, &W::OnDrawItem),
         plat::on::Message(plat::WM_MEASUREITEM, &W::OnMeasureItem),
+        plat::on::Message(plat::WM_COMMAND, &W::OnCommand),
+        plat::on::KillFocus(&W::OnKillFocus),
+        plat::on::MouseMove(&W::OnMouseMove),
+        plat::on::LButtonDown(&W::OnLButtonDown),
+        plat::on::LButtonUp(&W::OnLButtonUp),
+        plat::on::LButtonDblClk(&W::OnLButtonDblClk),
     });
     return map;
 }
@@ -81,4 +87,37 @@ plat::LRESULT CQvroPageWindow::OnMeasureItem(plat::WPARAM id, plat::LPARAM item)
     if (m_page.OnMenuMeasureItem(int(id), plat::LParamToPtr<plat::MEASUREITEMSTRUCT>(item)))
         return 1;
     return Default();
+}
+
+plat::LRESULT CQvroPageWindow::OnCommand(plat::WPARAM command, plat::LPARAM control)
+{
+    // Menu commands only: no control of the window sends any.
+    if (control == 0 && plat::HIWORD(command) == 0 && m_page.OnCommand(plat::LOWORD(command)))
+        return 0;
+    return Default();
+}
+
+void CQvroPageWindow::OnKillFocus(plat::HWND)
+{
+    m_page.OnKillFocus();
+}
+
+void CQvroPageWindow::OnMouseMove(plat::UINT keys, plat::Point point)
+{
+    m_page.OnMouseMove(keys, point);
+}
+
+void CQvroPageWindow::OnLButtonDown(plat::UINT, plat::Point point)
+{
+    m_page.OnLButtonDown(point);
+}
+
+void CQvroPageWindow::OnLButtonUp(plat::UINT, plat::Point point)
+{
+    m_page.OnLButtonUp(point);
+}
+
+void CQvroPageWindow::OnLButtonDblClk(plat::UINT, plat::Point point)
+{
+    m_page.OnLButtonDblClk(point);
 }

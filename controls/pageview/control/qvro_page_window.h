@@ -28,6 +28,12 @@ private:
     void OnRButtonDown(plat::UINT flags, plat::Point point);
     plat::LRESULT OnDrawItem(plat::WPARAM id, plat::LPARAM item);
     plat::LRESULT OnMeasureItem(plat::WPARAM id, plat::LPARAM item);
+    plat::LRESULT OnCommand(plat::WPARAM command, plat::LPARAM control);
+    void OnKillFocus(plat::HWND next);
+    void OnMouseMove(plat::UINT keys, plat::Point point);
+    void OnLButtonDown(plat::UINT keys, plat::Point point);
+    void OnLButtonUp(plat::UINT keys, plat::Point point);
+    void OnLButtonDblClk(plat::UINT keys, plat::Point point);
 
     CQvroPage& m_page;
 };
