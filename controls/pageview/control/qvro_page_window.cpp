@@ -1,5 +1,6 @@
 #include "controls/pageview/control/qvro_page_window.h"
 
+#include "controls/pageview/control/folioc_ids.h"
 #include "controls/pageview/control/qvro_page.h"
 
 #include "platform/ui/paint_dc.h"
@@ -35,7 +36,10 @@ const plat::MessageMap& CQvroPageWindow::GetMessageMap() const
         plat::on::RButtonDown(&W::OnRButtonDown),
         plat::on::Message(plat::WM_DRAWITEM, &W::OnDrawItem),
         plat::on::Message(plat::WM_MEASUREITEM, &W::OnMeasureItem),
-        plat::on::Message(plat::WM_COMMAND, &W::OnCommand),
+        plat::on::Command(folioc::kCommandSelectAll, &W::OnSelectAll),
+        plat::on::Command(folioc::kCommandUnselect, &W::OnUnselect),
+        plat::on::Command(folioc::kCommandCopy, &W::OnCopy),
+        plat::on::Command(folioc::kCommandWordPad, &W::OnWordPad),
         plat::on::KillFocus(&W::OnKillFocus),
         plat::on::MouseMove(&W::OnMouseMove),
         plat::on::LButtonDown(&W::OnLButtonDown),
@@ -89,12 +93,24 @@ plat::LRESULT CQvroPageWindow::OnMeasureItem(plat::WPARAM id, plat::LPARAM item)
     return Default();
 }
 
-plat::LRESULT CQvroPageWindow::OnCommand(plat::WPARAM command, plat::LPARAM control)
+void CQvroPageWindow::OnSelectAll()
 {
-    // Menu commands only: no control of the window sends any.
-    if (control == 0 && plat::HIWORD(command) == 0 && m_page.OnCommand(plat::LOWORD(command)))
-        return 0;
-    return Default();
+    m_page.OnCommand(folioc::kCommandSelectAll);
+}
+
+void CQvroPageWindow::OnUnselect()
+{
+    m_page.OnCommand(folioc::kCommandUnselect);
+}
+
+void CQvroPageWindow::OnCopy()
+{
+    m_page.OnCommand(folioc::kCommandCopy);
+}
+
+void CQvroPageWindow::OnWordPad()
+{
+    m_page.OnCommand(folioc::kCommandWordPad);
 }
 
 void CQvroPageWindow::OnKillFocus(plat::HWND)

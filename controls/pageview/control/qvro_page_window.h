@@ -28,7 +28,10 @@ private:
     void OnRButtonDown(plat::UINT flags, plat::Point point);
     plat::LRESULT OnDrawItem(plat::WPARAM id, plat::LPARAM item);
     plat::LRESULT OnMeasureItem(plat::WPARAM id, plat::LPARAM item);
-    plat::LRESULT OnCommand(plat::WPARAM command, plat::LPARAM control);
+    void OnSelectAll();
+    void OnUnselect();
+    void OnCopy();
+    void OnWordPad();
     void OnKillFocus(plat::HWND next);
     void OnMouseMove(plat::UINT keys, plat::Point point);
     void OnLButtonDown(plat::UINT keys, plat::Point point);
