@@ -6,8 +6,10 @@
 #include "controls/pageview/control/host_page_record.h"
 #include "controls/pageview/control/page_background.h"
 #include "controls/pageview/control/qvro_page_window.h"
+#include "controls/pageview/markers/click_dispatch.h"
 
 #include "platform/sysroot/path_resolver.h"
+#include "platform/ui/paint.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/window_state.h"
 #include "platform/ui/window_styles.h"
@@ -161,7 +163,10 @@ void CQvroPage::OnCreate(const plat::Rect& client)
     m_smallWidth = client.Width();
     m_bigWidth = client.Width() * 5 / 3;
 
+    m_markers.Setup(client, FoliocResources());
+
     const plat::HWND window = Window();
+    m_markers.SetTextPage(&m_textView.Parser(), &m_settings);
     m_textView.Setup(window, &m_popup, m_popup.Menu(), &m_textLens);
     m_textView.SetAction(m_action);
     m_imageView.Setup(window, &m_popup, m_popup.Menu(), &m_imageLens);
@@ -170,16 +175,22 @@ void CQvroPage::OnCreate(const plat::Rect& client)
 
 void CQvroPage::OnDestroy()
 {
+    m_markers.Release();
 }
 
 void CQvroPage::OnDraw(plat::DC& dc, const plat::Rect& rect)
 {
+    if (!m_pageLoaded) {
+        DrawBackground(dc, m_background, rect, plat::GetSystemMetrics(plat::SM_CXSCREEN));
+        return;
+    }
     if (ShowsImage())
         m_imageView.Draw(dc, rect);
-    else if (ShowsText())
-        m_textView.Draw(dc, rect);
     else
-        DrawBackground(dc, m_background, rect, plat::GetSystemMetrics(plat::SM_CXSCREEN));
+        m_textView.Draw(dc, rect);
+    // The enlarged view shows no markers.
+    if (m_displayMode == 0)
+        m_markers.Draw(dc, rect, ShowsImage());
 }
 
 bool CQvroPage::OnCommand(plat::UINT command)
@@ -216,10 +227,15 @@ void CQvroPage::OnKillFocus()
 
 void CQvroPage::OnMouseMove(plat::UINT keys, plat::Point point)
 {
-    if (ShowsImage())
+    if (ShowsImage()) {
         m_imageView.OnMouseMove(point, keys);
-    else if (ShowsText())
+    } else if (ShowsText()) {
         m_textView.OnMouseMove(point, keys);
+        // A selection drag draws the characters anew over the window: the
+        // markers go over them again.
+        if (m_action == folioc::kActionSelect && m_displayMode == 0)
+            DrawMarkersOnWindow();
+    }
 }
 
 void CQvroPage::OnLButtonDown(plat::Point point)
@@ -232,12 +248,23 @@ void CQvroPage::OnLButtonDown(plat::Point point)
 
 void CQvroPage::OnLButtonUp(plat::Point point)
 {
-    if (m_action == folioc::kActionNote)
+    if (!m_pageLoaded || !m_window)
         return;
-    if (ShowsImage())
-        m_imageView.OnButtonUp(point);
-    else if (ShowsText())
-        m_textView.OnButtonUp(point);
+    // In the note action the click is the markers' alone.
+    if (m_action != folioc::kActionNote) {
+        if (ShowsImage())
+            m_imageView.OnButtonUp(point);
+        else
+            m_textView.OnButtonUp(point);
+    }
+    plat::Rect client;
+    m_window->GetClientRect(&client);
+    const ClickEvent event = ResolveClick(ShowsImage() ? PageKind::Image : PageKind::Text, m_action, point,
+        { client.Width(), client.Height() }, m_markers, m_pending);
+    if (event.kind == ClickEvent::Kind::AddDatum)
+        m_events.FireEvent(folioc::kEventAddDatum, event.argument);
+    else if (event.kind == ClickEvent::Kind::HanziInfo)
+        m_events.FireEvent(folioc::kEventHanziInfo, event.argument);
 }
 
 void CQvroPage::OnLButtonDblClk(plat::Point point)
@@ -323,13 +350,24 @@ void CQvroPage::PutBookName(const std::u16string& name)
 
 void CQvroPage::PutDatumNew(int32_t id)
 {
-    m_pending.DatumID = id;
+    // The stored note joins the markers and shows at once where markers
+    // show: on a page in the fitted view. Elsewhere it is drawn into a
+    // one-pixel scratch surface, and shows when markers do.
+    std::unique_ptr<plat::DC> dc;
+    if (m_window && m_pageLoaded && m_displayMode == 0)
+        dc = plat::GetDC(m_window->m_hWnd);
+    if (!dc) {
+        dc = plat::DC::CreateCompatibleDC(nullptr);
+        dc->SelectObject(plat::CreateBitmap(1, 1, 1, 32, nullptr));
+    }
+    ApplyDatumNew(id, m_pending, m_markers, *dc);
 }
 
 void CQvroPage::DatumDel()
 {
     if (!m_pageLoaded)
         return;
+    m_markers.Load(m_pageNotes.data(), m_pageNotes.size());
     Repaint(true);
 }
 
@@ -368,6 +406,7 @@ void CQvroPage::LoadPage()
 {
     m_pageLoaded = false;
     m_pageNotes.clear();
+    m_markers.Load(nullptr, 0);
     const PageRecord* record = PageRecordOfUrl(m_url);
     if (!record)
         return;
@@ -379,6 +418,7 @@ void CQvroPage::LoadPage()
     else
         LoadText(*record);
     m_pageNotes = CopyPageNotes(*record);
+    m_markers.Load(m_pageNotes.data(), m_pageNotes.size());
 }
 
 void CQvroPage::LoadText(const PageRecord& record)
@@ -391,6 +431,16 @@ void CQvroPage::LoadText(const PageRecord& record)
         return;
     }
     m_textView.LoadText(text->data(), text->size());
+}
+
+void CQvroPage::DrawMarkersOnWindow()
+{
+    std::unique_ptr<plat::DC> dc = m_window ? plat::GetDC(m_window->m_hWnd) : nullptr;
+    if (!dc)
+        return;
+    plat::Rect client;
+    m_window->GetClientRect(&client);
+    m_markers.Draw(*dc, client, false);
 }
 
 void CQvroPage::Repaint(bool erase)

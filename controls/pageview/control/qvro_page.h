@@ -41,6 +41,8 @@
 #pragma once
 
 #include "controls/pageview/control/folioc_ids.h"
+#include "controls/pageview/markers/datum_layer.h"
+#include "controls/pageview/markers/pending_datum.h"
 #include "controls/pageview/model/magnifier_lens.h"
 #include "controls/pageview/model/page_render_settings.h"
 #include "controls/pageview/model/page_text_decoder.h"
@@ -113,6 +115,8 @@ public:
     const plat::Bitmap& Background() const { return m_background; }
     const CTextPageView& TextView() const { return m_textView; }
     const CImagePageView& ImageView() const { return m_imageView; }
+    const CDatumLayer& Markers() const { return m_markers; }
+    const CPendingDatum& Pending() const { return m_pending; }
     plat::HMENU EditMenu() const { return m_popup.Menu(); }
 
 private:
@@ -142,6 +146,7 @@ private:
     void LoadPage();
     void LoadText(const PageRecord& record);
     void Repaint(bool erase);
+    void DrawMarkersOnWindow();
     // The view of the page shown; false without a page.
     bool ShowsImage() const { return m_pageLoaded && m_displayType == folioc::kImagePage; }
     bool ShowsText() const { return m_pageLoaded && m_displayType != folioc::kImagePage; }
@@ -160,7 +165,8 @@ private:
     CMagnifierLens m_imageLens;
     CMagnifierLens m_textLens;
     CPageTextDecoder m_decoder;
-    DatumItem m_pending;
+    // Its token is what AddDatum carries; it lives as long as the control.
+    CPendingDatum m_pending;
     // Holds the edit menu.
     CBitmapPopupMenu m_popup;
     plat::HCURSOR m_selectionCursor = nullptr;
@@ -170,6 +176,7 @@ private:
     plat::Bitmap m_background;
     CTextPageView m_textView { m_settings };
     CImagePageView m_imageView { m_settings };
+    CDatumLayer m_markers;
 
     plat::ConnectionPoint m_events { EventsInfo() };
     plat::IControlWindowSite* m_site = nullptr;

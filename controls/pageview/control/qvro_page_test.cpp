@@ -192,6 +192,8 @@ TEST_F(QvroPageTest, OnlyAUrlThatNamesARecordLoadsAPageAndTheControlKeepsItsOwnC
     EXPECT_EQ(host.Page().PageNotes()[1].Position, 3 << 8 | 5);
     host.Call(kDispDatumDel);
     EXPECT_EQ(host.Page().PageNotes().size(), 2u);
+    ASSERT_EQ(host.Page().Markers().Items().size(), 2u);
+    EXPECT_EQ(host.Page().Markers().Items()[1].Position, 3 << 8 | 5);
 
     PageRecord kept;
     auto stale = std::make_unique<PageRecordToken>(kept);
@@ -213,6 +215,7 @@ TEST_F(QvroPageTest, OnlyAUrlThatNamesARecordLoadsAPageAndTheControlKeepsItsOwnC
         // Without a page DatumDel does nothing.
         host.Call(kDispDatumDel);
         EXPECT_TRUE(host.Page().PageNotes().empty());
+        EXPECT_TRUE(host.Page().Markers().Items().empty());
     }
 }
 
