@@ -11,14 +11,11 @@
 #pragma once
 
 #include "search/channel_watchdog.h"
+#include "search/frequency_files.h"
 #include "search/vel_comm.h"
 
 #include <cstdint>
 #include <filesystem>
-
-inline constexpr const char* kFrequencyTableFile = "qvro.frq";
-inline constexpr const char* kFrequencyVersionFile = "Version.txt";
-inline constexpr const char* kFrequencyVersionKey = "FreqVersion";
 
 // The version of the folder's table: the decimal value of the key in the
 // version file, or 1 when the file or the key is missing.

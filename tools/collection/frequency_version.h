@@ -3,13 +3,12 @@
 // whose text before its first '=' is exactly the key; '#' starts a comment).
 #pragma once
 
+#include "search/frequency_files.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-inline constexpr const char* kFrequencyTableFile = "qvro.frq";
-inline constexpr const char* kFrequencyVersionFile = "Version.txt";
 
 std::string FrequencyVersionText(uint32_t version);
 
