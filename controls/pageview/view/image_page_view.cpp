@@ -18,35 +18,18 @@
 #include <vector>
 
 CImagePageView::CImagePageView(const CPageRenderSettings& settings)
-    : m_settings(settings)
+    : CPageViewCommon(settings, LensColours::PictureColours)
     , m_picture(settings)
 {
 }
 
 bool CImagePageView::Setup(plat::HWND window, CBitmapPopupMenu* menu, plat::HMENU popup, CMagnifierLens* lens)
 {
-    m_window = window;
-    m_menu = menu;
-    m_popup = popup;
-    m_lens = lens;
-    plat::Rect client;
-    if (window)
-        plat::GetClientRect(window, &client);
+    const plat::Rect client = Attach(window, menu, popup, lens);
     const bool made = m_picture.Setup(client);
-    if (m_lens)
-        m_lens->SetSources(m_picture.FittedSurface(), m_picture.MagnifiedSurface());
-    m_displayMode = 0;
-    m_action = 0;
+    SetLensSources(m_picture.FittedSurface(), m_picture.MagnifiedSurface());
     m_band.Clear();
-    m_dragging = false;
-    m_lensShown = false;
-    m_scroll.Reset();
     return made;
-}
-
-plat::HMENU CImagePageView::PopupMenu() const
-{
-    return m_menu && m_menu->Menu() ? m_menu->Menu() : m_popup;
 }
 
 bool CImagePageView::LoadImage(const uint8_t* data, size_t count)
@@ -63,9 +46,7 @@ void CImagePageView::SetDisplayMode(int mode, bool renderNow)
     // The band marks pixels of the picture shown until now.
     HideBand();
     m_band.Clear();
-    m_displayMode = mode;
-    m_dragging = false;
-    m_scroll.Release();
+    ChangeDisplayMode(mode);
 }
 
 void CImagePageView::SetAction(int action)
@@ -75,16 +56,14 @@ void CImagePageView::SetAction(int action)
         m_band.Clear();
         m_dragging = false;
     }
-    m_action = action;
-    if (action == 2)
-        m_lensShown = true;
+    ChangeAction(action);
 }
 
 void CImagePageView::Draw(plat::DC& dc, const plat::Rect& rect)
 {
     m_picture.Draw(dc, rect, m_displayMode, m_scroll.Position());
-    if (!OwnSize() && m_action == 2 && m_lensShown && m_lens)
-        m_lens->DrawWithColours(dc, m_lastLensPoint, m_settings.PictureBackground(), m_settings.PictureForeground());
+    if (!OwnSize())
+        DrawShownLens(dc);
     // The band lies on the window, not in the picture: painting the picture
     // wiped it, so it is drawn again to stay erasable.
     m_band.Repaint(dc);
@@ -125,27 +104,16 @@ void CImagePageView::OnMouseMove(plat::Point point, plat::UINT keys)
 {
     const bool leftButton = (keys & plat::MK_LBUTTON) != 0;
     if (OwnSize()) {
-        if (!leftButton) {
-            m_scroll.Release();
-            return;
-        }
-        if (m_scroll.Drag(point, m_picture.ScrollLimit())) {
+        if (DragScroll(point, leftButton, m_picture.ScrollLimit())) {
             if (std::unique_ptr<plat::DC> dc = plat::GetDC(m_window))
                 Draw(*dc, m_picture.Client());
         }
         return;
     }
-    if (m_action == 1 && m_dragging && leftButton) {
+    if (m_action == 1 && m_dragging && leftButton)
         MoveBandEnd(point);
-    } else if (m_action == 2 && m_lens) {
-        if (m_lensShown) {
-            if (std::unique_ptr<plat::DC> dc = plat::GetDC(m_window))
-                m_lens->DrawWithColours(*dc, point, m_settings.PictureBackground(), m_settings.PictureForeground());
-        } else {
-            m_lens->Move(point);
-        }
-        m_lastLensPoint = point;
-    }
+    else
+        TrackLens(point);
 }
 
 void CImagePageView::OnButtonUp(plat::Point point)
@@ -161,24 +129,12 @@ void CImagePageView::OnButtonUp(plat::Point point)
     MoveBandEnd(end);
     // A click, or a band without width or height, marks nothing.
     if (!m_band.Area().IsEmpty())
-        OpenViewPopup(m_window, PopupMenu(), end);
+        OpenEditMenu(end);
 }
 
 bool CImagePageView::OnDoubleClick(plat::Point point)
 {
-    if (m_action != 2 || OwnSize())
-        return false;
-    if (m_lensShown) {
-        m_lensShown = false;
-        return true;
-    }
-    m_lensShown = true;
-    m_lastLensPoint = point;
-    if (m_lens) {
-        if (std::unique_ptr<plat::DC> dc = plat::GetDC(m_window))
-            m_lens->DrawWithColours(*dc, point, m_settings.PictureBackground(), m_settings.PictureForeground());
-    }
-    return false;
+    return ToggleLens(point, !OwnSize());
 }
 
 void CImagePageView::SelectAll()

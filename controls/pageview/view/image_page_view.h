@@ -9,14 +9,13 @@
 // drag with the left button scrolls.
 #pragma once
 
+#include "controls/pageview/view/page_view_common.h"
 #include "controls/pageview/view/rubber_band.h"
 
 #include "controls/pageview/model/image_page_picture.h"
-#include "controls/pageview/model/page_scroll.h"
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
-#include "platform/ui/menu.h"
 #include "platform/ui/ui_types.h"
 
 #include <cstddef>
@@ -26,7 +25,7 @@ class CBitmapPopupMenu;
 class CMagnifierLens;
 class CPageRenderSettings;
 
-class CImagePageView {
+class CImagePageView : public CPageViewCommon {
 public:
     // The settings are the control's and must outlive the view.
     explicit CImagePageView(const CPageRenderSettings& settings);
@@ -66,32 +65,15 @@ public:
     void Copy();
     void OpenWordPad();
 
-    int DisplayMode() const { return m_displayMode; }
-    int Action() const { return m_action; }
-    plat::Point ScrollPosition() const { return m_scroll.Position(); }
-    bool LensShown() const { return m_lensShown; }
     const CRubberBand& Band() const { return m_band; }
 
 private:
-    // The menu the edit menu object holds, else the handle given.
-    plat::HMENU PopupMenu() const;
     bool OwnSize() const { return m_picture.ShowsOwnSize(m_displayMode); }
     // The copied bitmap, null when nothing was placed on the clipboard.
     plat::Bitmap CopyBand();
     void HideBand();
     void MoveBandEnd(plat::Point end);
 
-    const CPageRenderSettings& m_settings;
     CImagePagePicture m_picture;
-    plat::HWND m_window = nullptr;
-    CBitmapPopupMenu* m_menu = nullptr;
-    plat::HMENU m_popup = nullptr;
-    CMagnifierLens* m_lens = nullptr;
-    int m_displayMode = 0;
-    int m_action = 0;
     CRubberBand m_band;
-    bool m_dragging = false;
-    bool m_lensShown = false;
-    plat::Point m_lastLensPoint;
-    CPageScroll m_scroll;
 };

@@ -19,37 +19,20 @@
 #include <string>
 
 CTextPageView::CTextPageView(const CPageRenderSettings& settings)
-    : m_settings(settings)
+    : CPageViewCommon(settings, LensColours::AsRendered)
     , m_picture(settings)
 {
 }
 
 bool CTextPageView::Setup(plat::HWND window, CBitmapPopupMenu* menu, plat::HMENU popup, CMagnifierLens* lens)
 {
-    m_window = window;
-    m_menu = menu;
-    m_popup = popup;
-    m_lens = lens;
-    plat::Rect client;
-    if (window)
-        plat::GetClientRect(window, &client);
+    const plat::Rect client = Attach(window, menu, popup, lens);
     std::unique_ptr<plat::DC> reference = plat::GetDC(window);
     const bool made = m_picture.Setup(client, reference.get());
-    if (m_lens)
-        m_lens->SetSources(m_picture.FittedSurface(), m_picture.MagnifiedSurface());
-    m_displayMode = 0;
-    m_action = 0;
+    SetLensSources(m_picture.FittedSurface(), m_picture.MagnifiedSurface());
     m_selectionStart = {};
     m_selectionEnd = {};
-    m_dragging = false;
-    m_lensShown = false;
-    m_scroll.Reset();
     return made;
-}
-
-plat::HMENU CTextPageView::PopupMenu() const
-{
-    return m_menu && m_menu->Menu() ? m_menu->Menu() : m_popup;
 }
 
 void CTextPageView::SetHits(std::span<const HitRange> ranges, uint32_t hitWord)
@@ -82,9 +65,7 @@ void CTextPageView::Render()
 
 void CTextPageView::SetDisplayMode(int mode, bool renderNow)
 {
-    m_displayMode = mode;
-    m_dragging = false;
-    m_scroll.Release();
+    ChangeDisplayMode(mode);
     if (renderNow)
         m_picture.Render();
 }
@@ -97,9 +78,7 @@ void CTextPageView::SetAction(int action)
         m_selectionStart = {};
         m_selectionEnd = {};
     }
-    m_action = action;
-    if (action == 2)
-        m_lensShown = true;
+    ChangeAction(action);
 }
 
 void CTextPageView::DrawFitted(plat::DC& dc, const plat::Rect& rect)
@@ -118,8 +97,7 @@ void CTextPageView::Draw(plat::DC& dc, const plat::Rect& rect)
         return;
     }
     DrawFitted(dc, rect);
-    if (m_action == 2 && m_lensShown && m_lens)
-        m_lens->Draw(dc, m_lastLensPoint);
+    DrawShownLens(dc);
 }
 
 void CTextPageView::ShowSelection()
@@ -154,11 +132,7 @@ void CTextPageView::OnMouseMove(plat::Point point, plat::UINT keys)
 {
     const bool leftButton = (keys & plat::MK_LBUTTON) != 0;
     if (!Fitted()) {
-        if (!leftButton) {
-            m_scroll.Release();
-            return;
-        }
-        if (m_scroll.Drag(point, m_picture.ScrollLimit())) {
+        if (DragScroll(point, leftButton, m_picture.ScrollLimit())) {
             if (std::unique_ptr<plat::DC> dc = plat::GetDC(m_window))
                 m_picture.Draw(*dc, m_picture.Client(), 1, m_scroll.Position());
         }
@@ -168,14 +142,8 @@ void CTextPageView::OnMouseMove(plat::Point point, plat::UINT keys)
         m_selectionEnd = point;
         m_picture.Parser().SelectBetween(m_selectionStart, m_selectionEnd);
         ShowSelection();
-    } else if (m_action == 2 && m_lens) {
-        if (m_lensShown) {
-            if (std::unique_ptr<plat::DC> dc = plat::GetDC(m_window))
-                m_lens->Draw(*dc, point);
-        } else {
-            m_lens->Move(point);
-        }
-        m_lastLensPoint = point;
+    } else {
+        TrackLens(point);
     }
 }
 
@@ -196,24 +164,12 @@ void CTextPageView::OnButtonUp(plat::Point point)
     m_picture.Parser().SelectBetween(m_selectionStart, m_selectionEnd);
     ShowSelection();
     if (m_picture.Parser().Chars().AnySelected())
-        OpenViewPopup(m_window, PopupMenu(), m_selectionEnd);
+        OpenEditMenu(m_selectionEnd);
 }
 
 bool CTextPageView::OnDoubleClick(plat::Point point)
 {
-    if (m_action != 2 || !Fitted())
-        return false;
-    if (m_lensShown) {
-        m_lensShown = false;
-        return true;
-    }
-    m_lensShown = true;
-    m_lastLensPoint = point;
-    if (m_lens) {
-        if (std::unique_ptr<plat::DC> dc = plat::GetDC(m_window))
-            m_lens->Draw(*dc, point);
-    }
-    return false;
+    return ToggleLens(point, Fitted());
 }
 
 void CTextPageView::SelectAll()

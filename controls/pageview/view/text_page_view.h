@@ -10,13 +10,13 @@
 // the magnified view a drag with the left button scrolls.
 #pragma once
 
-#include "controls/pageview/model/page_scroll.h"
+#include "controls/pageview/view/page_view_common.h"
+
 #include "controls/pageview/model/text_page_picture.h"
 
 #include "search/reply_codec.h"
 
 #include "platform/gdi/dc.h"
-#include "platform/ui/menu.h"
 #include "platform/ui/ui_types.h"
 
 #include <cstddef>
@@ -28,7 +28,7 @@ class CBitmapPopupMenu;
 class CMagnifierLens;
 class CPageRenderSettings;
 
-class CTextPageView {
+class CTextPageView : public CPageViewCommon {
 public:
     // The settings are the control's and must outlive the view.
     explicit CTextPageView(const CPageRenderSettings& settings);
@@ -81,14 +81,7 @@ public:
     const CPageTextParser& Parser() const { return m_picture.Parser(); }
     bool HasPage() const { return m_picture.Parser().HasPage(); }
 
-    int DisplayMode() const { return m_displayMode; }
-    int Action() const { return m_action; }
-    plat::Point ScrollPosition() const { return m_scroll.Position(); }
-    bool LensShown() const { return m_lensShown; }
-
 private:
-    // The menu the edit menu object holds, else the handle given.
-    plat::HMENU PopupMenu() const;
     bool Fitted() const { return m_displayMode != 1; }
     // The copied text, empty when nothing was placed on the clipboard.
     std::u16string CopySelection();
@@ -97,18 +90,7 @@ private:
     void ShowSelection();
     void DrawFitted(plat::DC& dc, const plat::Rect& rect);
 
-    const CPageRenderSettings& m_settings;
     CTextPagePicture m_picture;
-    plat::HWND m_window = nullptr;
-    CBitmapPopupMenu* m_menu = nullptr;
-    plat::HMENU m_popup = nullptr;
-    CMagnifierLens* m_lens = nullptr;
-    int m_displayMode = 0;
-    int m_action = 0;
     plat::Point m_selectionStart;
     plat::Point m_selectionEnd;
-    bool m_dragging = false;
-    bool m_lensShown = false;
-    plat::Point m_lastLensPoint;
-    CPageScroll m_scroll;
 };
