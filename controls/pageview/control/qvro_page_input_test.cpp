@@ -19,33 +19,9 @@ namespace {
 using namespace page_control_test;
 using namespace folioc;
 using plat::testing::PumpPending;
-
-void EmptyTheClipboard()
-{
-    ASSERT_TRUE(plat::OpenClipboard(nullptr));
-    plat::EmptyClipboard();
-    plat::CloseClipboard();
-}
-
-std::optional<std::u16string> ClipboardText()
-{
-    if (!plat::OpenClipboard(nullptr))
-        return std::nullopt;
-    std::optional<std::u16string> text;
-    if (plat::IsClipboardFormatAvailable(plat::CF_UNICODETEXT))
-        text = plat::GetClipboardText();
-    plat::CloseClipboard();
-    return text;
-}
-
-plat::Bitmap ClipboardBitmap()
-{
-    if (!plat::OpenClipboard(nullptr))
-        return {};
-    plat::Bitmap bitmap = plat::GetClipboardBitmap();
-    plat::CloseClipboard();
-    return bitmap;
-}
+using view_test::ClipboardBitmap;
+using view_test::ClipboardText;
+using view_test::EmptyTheClipboard;
 
 class QvroPageInputTest : public ::testing::Test {
 protected:

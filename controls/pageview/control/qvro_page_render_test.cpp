@@ -42,16 +42,12 @@ void ProbeShownPage(const plat::BitmapSurface& surface, const CPageGrid& grid, c
     const CPageRenderSettings& settings, const plat::Rect& shown)
 {
     auto visible = [&](const plat::Rect& r) { return r.Intersect(shown) == r; };
-    int checked = 0;
-    for (const CPageCharItem& item : parser.Chars().Items()) {
-        const plat::Rect cell = *grid.CellRect(item.row, item.column, ToCellKind(item.kind));
-        if (!visible(cell))
-            continue;
-        const bool hit = item.flags & kCharHit;
-        EXPECT_TRUE(HasColour(surface, Inset(cell, 3), hit ? settings.HighlightText() : settings.TextColour()))
-            << "character " << item.column << ":" << item.row;
-        ++checked;
-    }
+    const int checked = page_test::ForEachShownCharacter(grid, parser, shown,
+        [&](const CPageCharItem& item, const plat::Rect& cell) {
+            const bool hit = item.flags & kCharHit;
+            EXPECT_TRUE(HasColour(surface, Inset(cell, 3), hit ? settings.HighlightText() : settings.TextColour()))
+                << "character " << item.column << ":" << item.row;
+        });
     EXPECT_GT(checked, 0);
     const int length = int(settings.BookName().size());
     for (int i = 0; i < length; ++i) {
@@ -262,7 +258,7 @@ TEST_F(QvroPageLoadTest, AScannedPageShowsFittedAndAtItsOwnSizeAndScrollsBetween
         { { 300, 250 }, { 0, 0 } },       // the grab
         { { 100, 100 }, { 200, 150 } },   // left and up scrolls right and down
         { { -900, -900 }, { 800, 600 } }, // held at image less client
-        { { 2000, 2000 }, { 0, 0 } },     // right and down back to 0
+        { { 2000, 2000 }, { 0, 0 } }, // right and down back to 0
     };
     for (const Move& m : moves) {
         plat::SendMessage(host.Window(), plat::WM_MOUSEMOVE, plat::MK_LBUTTON, plat::LParamFromPoint(m.to));

@@ -3,6 +3,9 @@
 // Header only; no library code includes it.
 #pragma once
 
+#include "controls/pageview/model/page_grid.h"
+#include "controls/pageview/model/page_text_parser.h"
+
 #include "search/reply_codec.h"
 
 #include "platform/gdi/bitmap.h"
@@ -110,6 +113,22 @@ inline std::optional<plat::Rect> ColourBox(const plat::BitmapSurface& surface, c
 
 inline plat::Rect Inset(const plat::Rect& r, int by) { return { r.left + by, r.top + by, r.right - by, r.bottom - by }; }
 inline plat::Rect Grow(const plat::Rect& r, int by) { return Inset(r, -by); }
+
+// Calls check(item, cell) for every character of the parsed page whose cell
+// lies wholly inside `shown`; how many it was called for.
+template <class Check>
+int ForEachShownCharacter(const CPageGrid& grid, const CPageTextParser& parser, const plat::Rect& shown, Check check)
+{
+    int checked = 0;
+    for (const CPageCharItem& item : parser.Chars().Items()) {
+        const plat::Rect cell = *grid.CellRect(item.row, item.column, ToCellKind(item.kind));
+        if (cell.Intersect(shown) != cell)
+            continue;
+        check(item, cell);
+        ++checked;
+    }
+    return checked;
+}
 
 // Where the tests write their pictures: the build tree (CTest names the
 // folder; run by hand, beside the test program).

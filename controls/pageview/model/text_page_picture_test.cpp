@@ -74,20 +74,16 @@ void ProbePage(const plat::BitmapSurface& surface, const CPageGrid& grid, const 
 
     // Ink inside every character cell (away from its edges, where the
     // raised frame's top lines run), in the highlight for hits.
-    int checked = 0;
-    for (const CPageCharItem& item : parser.Chars().Items()) {
-        const plat::Rect cell = *grid.CellRect(item.row, item.column, ToCellKind(item.kind));
-        if (!visible(cell))
-            continue;
-        const bool hit = item.flags & kCharHit;
-        const plat::Rect inside = Inset(cell, 3);
-        EXPECT_TRUE(HasColour(surface, inside, hit ? settings.HighlightText() : settings.TextColour()))
-            << "character " << item.column << ":" << item.row;
-        if (hit) {
-            EXPECT_TRUE(HasColour(surface, inside, settings.HighlightBackground()));
-        }
-        ++checked;
-    }
+    const int checked = ForEachShownCharacter(grid, parser, view,
+        [&](const CPageCharItem& item, const plat::Rect& cell) {
+            const bool hit = item.flags & kCharHit;
+            const plat::Rect inside = Inset(cell, 3);
+            EXPECT_TRUE(HasColour(surface, inside, hit ? settings.HighlightText() : settings.TextColour()))
+                << "character " << item.column << ":" << item.row;
+            if (hit) {
+                EXPECT_TRUE(HasColour(surface, inside, settings.HighlightBackground()));
+            }
+        });
     EXPECT_GT(checked, 0);
 
     // The glyph picture: its black square in the text colour on the page.

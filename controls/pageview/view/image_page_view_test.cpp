@@ -4,6 +4,7 @@
 #include "controls/pageview/view/view_test_support.h"
 
 #include "controls/pageview/model/page_render_settings.h"
+#include "controls/pageview/model/page_test_support.h"
 
 #include "common/registry_settings.h"
 #include "platform/clipboard/clipboard.h"
@@ -16,105 +17,40 @@ namespace {
 using namespace view_test;
 using plat::testing::PumpPending;
 
-constexpr int kWidth = 400;
-constexpr int kHeight = 300;
+constexpr int kWidth = kViewWidth;
+constexpr int kHeight = kViewHeight;
 constexpr plat::Rect kClient { 0, 0, kWidth, kHeight };
 // The scanned page: 800 x 600 with a black square, shown fitted at half
 // its size.
 constexpr plat::Rect kSquare { 200, 150, 300, 250 };
 constexpr plat::Rect kFittedSquare { 100, 75, 150, 125 };
 
-plat::Bitmap ClipboardBitmap()
-{
-    if (!plat::OpenClipboard(nullptr))
-        return {};
-    plat::Bitmap bitmap = plat::GetClipboardBitmap();
-    plat::CloseClipboard();
-    return bitmap;
-}
-
-void EmptyTheClipboard()
-{
-    ASSERT_TRUE(plat::OpenClipboard(nullptr));
-    plat::EmptyClipboard();
-    plat::CloseClipboard();
-}
-
 // The smallest rectangle around the pixels of a colour.
 std::optional<plat::Rect> Box(const plat::Bitmap& bitmap, plat::COLORREF colour)
 {
-    std::optional<plat::Rect> box;
+    if (!bitmap)
+        return std::nullopt;
     const plat::Size size = bitmap.GetSize();
-    for (int y = 0; y < size.cy; ++y)
-        for (int x = 0; x < size.cx; ++x) {
-            if (Pixel(bitmap, x, y) != colour)
-                continue;
-            if (!box)
-                box = plat::Rect { x, y, x + 1, y + 1 };
-            box->left = std::min(box->left, x);
-            box->top = std::min(box->top, y);
-            box->right = std::max(box->right, x + 1);
-            box->bottom = std::max(box->bottom, y + 1);
-        }
-    return box;
+    return page_test::ColourBox(*bitmap.Surface(), { 0, 0, size.cx, size.cy }, colour);
 }
 
-class ImagePageViewTest : public ::testing::Test {
+class ImagePageViewTest : public PageViewTest<CImagePageView> {
 protected:
-    void SetUp() override
+    void ShowPage() override
     {
-        ASSERT_EQ(CreateRegistryKeys(), 1);
-        m_settings.SetPattern(4);
-        WriteLensPictures(m_root.Path() / "mag");
-        m_lens.Setup(m_root.Path() / "mag");
         // The edit menu by its handle alone.
-        m_menu = MakeEditMenu();
-        ASSERT_TRUE(m_window.Make(kClient));
-        m_window.view = &m_view;
         ASSERT_TRUE(m_view.Setup(m_window.m_hWnd, nullptr, m_menu, &m_lens));
         ASSERT_TRUE(m_view.LoadImage(m_page.data(), m_page.size()));
-        plat::InvalidateRect(m_window.m_hWnd, nullptr, false);
-        PumpPending();
-        EmptyTheClipboard();
-        plat::ClearRecordedMessageBoxes();
     }
     void TearDown() override
     {
-        m_window.DestroyWindow();
+        PageViewTest::TearDown();
         plat::DestroyMenu(m_menu);
-        plat::ClearRecordedMessageBoxes();
     }
 
     plat::COLORREF Ink() const { return m_settings.TextColour(); }
 
-    MenuSeen Drag(plat::Point from, plat::Point to, int choice)
-    {
-        m_view.SetAction(1);
-        MenuSeen seen;
-        AnswerMenu(*m_env.screen, m_window.m_hWnd, m_menu, choice, &seen);
-        m_view.OnButtonDown(from);
-        m_view.OnMouseMove({ (from.x + to.x) / 2, (from.y + to.y) / 2 }, plat::MK_LBUTTON);
-        m_view.OnMouseMove(to, plat::MK_LBUTTON);
-        m_view.OnButtonUp(to);
-        PumpPending();
-        return seen;
-    }
-
-    // As the control gets it: a double click that hid the lens repaints.
-    bool DoubleClick(plat::Point point)
-    {
-        m_window.SendMessage(plat::WM_LBUTTONDBLCLK, plat::MK_LBUTTON, plat::LParamFromPoint(point));
-        return m_window.repaintAsked;
-    }
-
-    SpacedRoot m_root;
-    plat::testing::UiTestEnvironment m_env;
-    CPageRenderSettings m_settings;
     const std::vector<uint8_t> m_page = ScannedPage(800, 600, kSquare);
-    CMagnifierLens m_lens;
-    plat::HMENU m_menu = nullptr;
-    CImagePageView m_view { m_settings };
-    ControlStandIn<CImagePageView> m_window;
 };
 
 TEST_F(ImagePageViewTest, ShowsThePageFittedAndAtItsOwnSizeAndLoadsTheSameDataAgain)
@@ -312,19 +248,16 @@ TEST_F(ImagePageViewTest, OpenWordPadHandsTheCopiedBitmapToTheEditorSet)
 
 TEST_F(ImagePageViewTest, ADoubleClickHidesAndShowsTheLens)
 {
-    auto lensPixels = [&](plat::Point at) {
-        return CountColour(Shot(m_window.m_hWnd), { at.x - 10, at.y - 10, at.x + 10, at.y + 10 }, kLensFrame);
-    };
     m_view.SetAction(2);
     m_view.OnMouseMove({ 100, 100 }, 0);
     m_view.OnMouseMove({ 200, 150 }, 0);
-    EXPECT_EQ(lensPixels({ 200, 150 }), 16 * 16 - 12 * 12);
+    EXPECT_EQ(LensFramePixels({ 200, 150 }), 16 * 16 - 12 * 12);
     EXPECT_TRUE(DoubleClick({ 200, 150 }));
-    EXPECT_EQ(lensPixels({ 200, 150 }), 0);
+    EXPECT_EQ(LensFramePixels({ 200, 150 }), 0);
     EXPECT_FALSE(DoubleClick({ 250, 160 }));
-    EXPECT_EQ(lensPixels({ 250, 160 }), 16 * 16 - 12 * 12);
+    EXPECT_EQ(LensFramePixels({ 250, 160 }), 16 * 16 - 12 * 12);
     plat::InvalidateRect(m_window.m_hWnd, nullptr, false);
-    EXPECT_EQ(lensPixels({ 250, 160 }), 16 * 16 - 12 * 12);
+    EXPECT_EQ(LensFramePixels({ 250, 160 }), 16 * 16 - 12 * 12);
 }
 
 } // namespace

@@ -19,52 +19,17 @@ namespace {
 using namespace view_test;
 using plat::testing::PumpPending;
 
-constexpr int kWidth = 400;
-constexpr int kHeight = 300;
+constexpr int kWidth = kViewWidth;
+constexpr int kHeight = kViewHeight;
 
-void EmptyTheClipboard()
-{
-    ASSERT_TRUE(plat::OpenClipboard(nullptr));
-    plat::EmptyClipboard();
-    plat::CloseClipboard();
-}
-
-std::optional<std::u16string> ClipboardText()
-{
-    if (!plat::OpenClipboard(nullptr))
-        return std::nullopt;
-    std::optional<std::u16string> text;
-    if (plat::IsClipboardFormatAvailable(plat::CF_UNICODETEXT))
-        text = plat::GetClipboardText();
-    plat::CloseClipboard();
-    return text;
-}
-
-class TextPageViewTest : public ::testing::Test {
+class TextPageViewTest : public PageViewTest<CTextPageView> {
 protected:
-    void SetUp() override
+    void ShowPage() override
     {
-        ASSERT_EQ(CreateRegistryKeys(), 1);
-        m_settings.SetPattern(4);
-        WriteLensPictures(m_root.Path() / "mag");
-        m_lens.Setup(m_root.Path() / "mag");
-        ASSERT_EQ(m_lens.Variant(), LensVariant::Nt);
         // The edit menu as the control holds it: in the menu object.
-        m_menu = MakeEditMenu();
         m_menuObject.SetMenu(m_menu, 0);
-        ASSERT_TRUE(m_window.Make({ 0, 0, kWidth, kHeight }));
-        m_window.view = &m_view;
         ASSERT_TRUE(m_view.Setup(m_window.m_hWnd, &m_menuObject, nullptr, &m_lens));
         ASSERT_TRUE(m_view.LoadText(m_record.data(), m_record.size()));
-        plat::InvalidateRect(m_window.m_hWnd, nullptr, false);
-        PumpPending();
-        EmptyTheClipboard();
-        plat::ClearRecordedMessageBoxes();
-    }
-    void TearDown() override
-    {
-        m_window.DestroyWindow();
-        plat::ClearRecordedMessageBoxes();
     }
 
     // The centre of the main-text cell.
@@ -78,43 +43,14 @@ protected:
         return *m_view.Parser().Grid().CellRect(row, column, CellKind::Main);
     }
 
-    // A selection drag from one point to another, the menu answered with
-    // the item at `choice` (-1: closed) when it shows.
-    MenuSeen Drag(plat::Point from, plat::Point to, int choice)
-    {
-        m_view.SetAction(1);
-        MenuSeen seen;
-        AnswerMenu(*m_env.screen, m_window.m_hWnd, m_menu, choice, &seen);
-        m_view.OnButtonDown(from);
-        m_view.OnMouseMove({ (from.x + to.x) / 2, (from.y + to.y) / 2 }, plat::MK_LBUTTON);
-        m_view.OnMouseMove(to, plat::MK_LBUTTON);
-        m_view.OnButtonUp(to);
-        PumpPending();
-        return seen;
-    }
-
     bool ShowsHighlight()
     {
         const plat::Bitmap shot = Shot(m_window.m_hWnd);
         return CountColour(shot, { 0, 0, kWidth, kHeight }, m_settings.HighlightText()) > 0;
     }
 
-    // As the control gets it: a double click that hid the lens repaints.
-    bool DoubleClick(plat::Point point)
-    {
-        m_window.SendMessage(plat::WM_LBUTTONDBLCLK, plat::MK_LBUTTON, plat::LParamFromPoint(point));
-        return m_window.repaintAsked;
-    }
-
-    SpacedRoot m_root;
-    plat::testing::UiTestEnvironment m_env;
-    CPageRenderSettings m_settings;
     const std::vector<uint8_t> m_record = page_test::SampleTextPage();
-    CMagnifierLens m_lens;
-    CBitmapPopupMenu m_menuObject;
-    plat::HMENU m_menu = nullptr; // held by the object
-    CTextPageView m_view { m_settings };
-    ControlStandIn<CTextPageView> m_window;
+    CBitmapPopupMenu m_menuObject; // holds m_menu
 };
 
 TEST_F(TextPageViewTest, DrawsTheFittedPageAndLoadsTheSameRecordAgain)
@@ -336,7 +272,7 @@ TEST_F(TextPageViewTest, TheMagnifiedViewScrollsBetweenZeroAndTwiceTheClient)
         { { 5005, 5003 }, 0, { 0, 0 } },                      // released: no grab
         { { 4000, 4000 }, plat::MK_LBUTTON, { 0, 0 } },       // a new grab
         { { 3999, 3990 }, plat::MK_LBUTTON, { 1, 10 } },
-        { { 4000, 3990 }, plat::MK_LBUTTON, { 0, 10 } },      // 0 on one axis is taken
+        { { 4000, 3990 }, plat::MK_LBUTTON, { 0, 10 } }, // 0 on one axis is taken
         { { 4000, 4100 }, plat::MK_LBUTTON, { 0, 0 } },
     };
     for (const auto& move : moves) {
@@ -375,39 +311,35 @@ TEST_F(TextPageViewTest, InTheMagnifiedViewADragScrollsAndSelectsNothing)
 
 TEST_F(TextPageViewTest, ADoubleClickHidesAndShowsTheLens)
 {
-    auto lensPixels = [&](plat::Point at) {
-        const plat::Bitmap shot = Shot(m_window.m_hWnd);
-        return CountColour(shot, { at.x - 10, at.y - 10, at.x + 10, at.y + 10 }, kLensFrame);
-    };
     const plat::Point first { 100, 100 };
     const plat::Point second { 150, 120 };
     const plat::Point third { 250, 200 };
     m_view.SetAction(2);
     EXPECT_TRUE(m_view.LensShown());
     m_view.OnMouseMove(first, 0); // the lens's first point: nothing drawn yet
-    EXPECT_EQ(lensPixels(first), 0);
+    EXPECT_EQ(LensFramePixels(first), 0);
     m_view.OnMouseMove(second, 0);
     // The frame ring of the lens picture, 16 x 16 less the 12 x 12 glass.
-    EXPECT_EQ(lensPixels(second), 16 * 16 - 12 * 12);
+    EXPECT_EQ(LensFramePixels(second), 16 * 16 - 12 * 12);
 
     EXPECT_TRUE(DoubleClick(second));
     EXPECT_FALSE(m_view.LensShown());
-    EXPECT_EQ(lensPixels(second), 0);
+    EXPECT_EQ(LensFramePixels(second), 0);
     m_view.OnMouseMove(third, 0); // a hidden lens only moves
-    EXPECT_EQ(lensPixels(third), 0);
+    EXPECT_EQ(LensFramePixels(third), 0);
 
     EXPECT_FALSE(DoubleClick(third));
     EXPECT_TRUE(m_view.LensShown());
-    EXPECT_EQ(lensPixels(third), 16 * 16 - 12 * 12);
+    EXPECT_EQ(LensFramePixels(third), 16 * 16 - 12 * 12);
     // A repaint draws it again where it was last.
     plat::InvalidateRect(m_window.m_hWnd, nullptr, false);
-    EXPECT_EQ(lensPixels(third), 16 * 16 - 12 * 12);
+    EXPECT_EQ(LensFramePixels(third), 16 * 16 - 12 * 12);
 
     // Outside action 2 a double click does nothing.
     m_view.SetAction(0);
     plat::InvalidateRect(m_window.m_hWnd, nullptr, false);
     EXPECT_FALSE(DoubleClick(third));
-    EXPECT_EQ(lensPixels(third), 0);
+    EXPECT_EQ(LensFramePixels(third), 0);
 }
 
 TEST_F(TextPageViewTest, AMouseDragThroughTheWindowCopiesTheSelection)

@@ -1,14 +1,19 @@
 // For the tests of the page views (include from *_test.cpp only): a window
 // that plays the control's part (paints through the view, hands it the
 // mouse and the edit menu's commands), the edit menu, answers to the menu
-// while it shows, the lens pictures, a scanned page and an editor program
-// that reports what it was started with.
+// while it shows, the clipboard as another program reads it, the lens
+// pictures, a scanned page, an editor program that reports what it was
+// started with, and the fixture the tests of both views start from.
 #pragma once
 
 #include "controls/pageview/model/magnifier_lens.h"
+#include "controls/pageview/model/page_render_settings.h"
 
+#include "common/registry_settings.h"
+#include "platform/clipboard/clipboard.h"
 #include "platform/gdi/bmp_file.h"
 #include "platform/gdi/gdi_constants.h"
+#include "platform/msgbox/message_box.h"
 #include "platform/sysroot/sysroot.h"
 #include "platform/ui/control_test_support.h"
 #include "platform/ui/cwnd.h"
@@ -23,6 +28,8 @@
 #include "tools/fixtures/page_image_substituter.h"
 #include "tools/fixtures/temp_dir.h"
 #include "tools/fixtures/tiff_writer.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -154,6 +161,35 @@ inline void AnswerMenu(plat::HeadlessBackend& screen, plat::HWND owner, plat::HM
     }));
 }
 
+inline void EmptyTheClipboard()
+{
+    ASSERT_TRUE(plat::OpenClipboard(nullptr));
+    plat::EmptyClipboard();
+    plat::CloseClipboard();
+}
+
+// The clipboard's CF_UNICODETEXT; nothing when it holds none.
+inline std::optional<std::u16string> ClipboardText()
+{
+    if (!plat::OpenClipboard(nullptr))
+        return std::nullopt;
+    std::optional<std::u16string> text;
+    if (plat::IsClipboardFormatAvailable(plat::CF_UNICODETEXT))
+        text = plat::GetClipboardText();
+    plat::CloseClipboard();
+    return text;
+}
+
+// The clipboard's CF_BITMAP; null when it holds none.
+inline plat::Bitmap ClipboardBitmap()
+{
+    if (!plat::OpenClipboard(nullptr))
+        return {};
+    plat::Bitmap bitmap = plat::GetClipboardBitmap();
+    plat::CloseClipboard();
+    return bitmap;
+}
+
 // The window's client area as it shows now.
 inline plat::Bitmap Shot(plat::HWND window)
 {
@@ -274,5 +310,78 @@ inline std::string FileBytes(const std::filesystem::path& path)
     bytes << in.rdbuf();
     return bytes.str();
 }
+
+// The client size of the window the view tests show their view in.
+inline constexpr int kViewWidth = 400;
+inline constexpr int kViewHeight = 300;
+
+// Where the tests of both views start: the registry in a spaced system
+// root, colour pattern 4, the lens from its pictures, the edit menu and the
+// stand-in window showing the view, the clipboard empty and no message box
+// recorded. ShowPage hands the view the window, the menu and the lens and
+// loads its page.
+template <class View>
+class PageViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(CreateRegistryKeys(), 1);
+        m_settings.SetPattern(4);
+        WriteLensPictures(m_root.Path() / "mag");
+        m_lens.Setup(m_root.Path() / "mag");
+        ASSERT_EQ(m_lens.Variant(), LensVariant::Nt);
+        m_menu = MakeEditMenu();
+        ASSERT_TRUE(m_window.Make({ 0, 0, kViewWidth, kViewHeight }));
+        m_window.view = &m_view;
+        ASSERT_NO_FATAL_FAILURE(ShowPage());
+        plat::InvalidateRect(m_window.m_hWnd, nullptr, false);
+        plat::testing::PumpPending();
+        EmptyTheClipboard();
+        plat::ClearRecordedMessageBoxes();
+    }
+    void TearDown() override
+    {
+        m_window.DestroyWindow();
+        plat::ClearRecordedMessageBoxes();
+    }
+
+    virtual void ShowPage() = 0;
+
+    // A drag in action 1 from one point to another, the menu answered with
+    // the item at `choice` (-1: closed) when it shows.
+    MenuSeen Drag(plat::Point from, plat::Point to, int choice)
+    {
+        m_view.SetAction(1);
+        MenuSeen seen;
+        AnswerMenu(*m_env.screen, m_window.m_hWnd, m_menu, choice, &seen);
+        m_view.OnButtonDown(from);
+        m_view.OnMouseMove({ (from.x + to.x) / 2, (from.y + to.y) / 2 }, plat::MK_LBUTTON);
+        m_view.OnMouseMove(to, plat::MK_LBUTTON);
+        m_view.OnButtonUp(to);
+        plat::testing::PumpPending();
+        return seen;
+    }
+
+    // As the control gets it: a double click that hid the lens repaints.
+    bool DoubleClick(plat::Point point)
+    {
+        m_window.SendMessage(plat::WM_LBUTTONDBLCLK, plat::MK_LBUTTON, plat::LParamFromPoint(point));
+        return m_window.repaintAsked;
+    }
+
+    // The pixels of the lens frame the window shows around a point.
+    int LensFramePixels(plat::Point at)
+    {
+        return CountColour(Shot(m_window.m_hWnd), { at.x - 10, at.y - 10, at.x + 10, at.y + 10 }, kLensFrame);
+    }
+
+    SpacedRoot m_root;
+    plat::testing::UiTestEnvironment m_env;
+    CPageRenderSettings m_settings;
+    CMagnifierLens m_lens;
+    plat::HMENU m_menu = nullptr;
+    View m_view { m_settings };
+    ControlStandIn<View> m_window;
+};
 
 } // namespace view_test
