@@ -27,15 +27,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Xlib last: its macros clash with names of ours.
 #include "platform/ui/x11_display.h"
+#include "platform/ui/x11_test_support.h"
 
 #include <X11/Xutil.h>
 
@@ -343,18 +342,7 @@ TEST(SkinnedDialogTest, TheHeadlessScreenshotShowsEveryControlAndTheOpenMenu)
     ExpectTheDialogAndItsMenu(*shot, skins, items);
 }
 
-// Pumps the thread's messages until done() holds, at most 5 s.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < end) {
-        plat::testing::PumpPending();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
+using plat::testing::PumpUntil;
 
 // A client of the server beside the backend: reads the screen back and
 // clicks as the user would.
@@ -380,40 +368,14 @@ public:
             AllPlanes, ZPixmap);
         if (!image)
             return {};
-        plat::Bitmap shot = plat::CreateBitmap(width, height, 1, 32, nullptr);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                shot.Surface()->SetValue(x, y, std::uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
+        plat::Bitmap shot = plat::testing::BitmapFromXImage(image, width, height);
         XDestroyImage(image);
         return shot;
     }
 
     // A left click at a screen point on the X window, as the server
     // delivers it.
-    void Click(unsigned long xid, Point at)
-    {
-        Window child = 0;
-        int x = 0, y = 0;
-        XTranslateCoordinates(m_display, DefaultRootWindow(m_display), xid, at.x, at.y, &x, &y, &child);
-        for (int type : { ButtonPress, ButtonRelease }) {
-            XButtonEvent e {};
-            e.type = type;
-            e.display = m_display;
-            e.window = xid;
-            e.root = DefaultRootWindow(m_display);
-            e.time = CurrentTime;
-            e.x = x;
-            e.y = y;
-            e.x_root = at.x;
-            e.y_root = at.y;
-            e.state = type == ButtonRelease ? Button1Mask : 0;
-            e.button = Button1;
-            e.same_screen = True;
-            XSendEvent(m_display, xid, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
-                reinterpret_cast<XEvent*>(&e));
-        }
-        XFlush(m_display);
-    }
+    void Click(unsigned long xid, Point at) { plat::testing::SendClick(m_display, xid, at); }
 
 private:
     Display* m_display;

@@ -29,6 +29,7 @@
 
 // Xlib last: its macros clash with names of ours.
 #include "platform/ui/x11_display.h"
+#include "platform/ui/x11_test_support.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -38,19 +39,7 @@ namespace plat {
 namespace {
 
 using plat::testing::PumpPending;
-
-// Pumps the thread's messages until done() holds, at most 5 s.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < end) {
-        PumpPending();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
+using plat::testing::PumpUntil;
 
 const skins::SkinEntry& SkinNamed(const std::string& shows)
 {
@@ -255,22 +244,7 @@ protected:
     void SendButton(Window xid, int type, unsigned button, Point root, unsigned state = 0)
     {
         Placement p = PlacementOf(xid);
-        XButtonEvent e {};
-        e.type = type;
-        e.display = peer;
-        e.window = xid;
-        e.root = DefaultRootWindow(peer);
-        e.time = CurrentTime;
-        e.x = root.x - p.x;
-        e.y = root.y - p.y;
-        e.x_root = root.x;
-        e.y_root = root.y;
-        e.state = state;
-        e.button = button;
-        e.same_screen = True;
-        XSendEvent(peer, xid, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
-            reinterpret_cast<XEvent*>(&e));
-        XFlush(peer);
+        plat::testing::SendButtonEvent(peer, xid, type, button, { root.x - p.x, root.y - p.y }, root, state);
     }
     void SendMotion(Window xid, Point root, unsigned state)
     {
@@ -370,10 +344,7 @@ TEST_F(X11BackendTest, ASkinnedDialogShowsItsPixelsInAnUndecoratedWindow)
     EXPECT_EQ(wrong, 0);
 
     // The screenshot, as the server shows the dialog.
-    Bitmap shot = CreateBitmap(int(p.width), int(p.height), 1, 32, nullptr);
-    for (int y = 0; y < int(p.height); ++y)
-        for (int x = 0; x < int(p.width); ++x)
-            shot.Surface()->SetValue(x, y, std::uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
+    Bitmap shot = plat::testing::BitmapFromXImage(image, int(p.width), int(p.height));
     XDestroyImage(image);
     // Into the test's working folder, which is the build tree under CTest.
     std::filesystem::path file = std::filesystem::current_path() / "x11-skinned-dialog.png";

@@ -17,6 +17,7 @@
 
 // Xlib last: its macros clash with names of ours.
 #include "platform/ui/x11_display.h"
+#include "platform/ui/x11_test_support.h"
 
 #include <X11/Xatom.h>
 
@@ -28,16 +29,7 @@ HWND FakeWindow(std::uintptr_t n)
     return reinterpret_cast<HWND>(n);
 }
 
-bool WaitFor(const std::function<bool()>& done)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
+using plat::testing::WaitFor;
 
 // Another program on the same server: it reads the CLIPBOARD selection as
 // any X client does, or takes it and answers from a table of targets (in
