@@ -64,19 +64,7 @@ private:
     // lens and the edit menu.
     void WriteControlSkins(const std::filesystem::path& folder)
     {
-        skins::SkinCatalog some;
-        auto wanted = [](std::string_view path) {
-            for (std::string_view prefix : {"dll\\folioc.res\\", "image\\mag\\", "image\\menu\\edit\\"})
-                if (path.substr(0, prefix.size()) == prefix)
-                    return true;
-            return false;
-        };
-        for (const skins::SkinEntry& entry : skins::Catalog().entries)
-            if (wanted(entry.path))
-                some.entries.push_back(entry);
-        for (const skins::SkinCursor& cursor : skins::Catalog().cursors)
-            if (cursor.module == "folioc")
-                some.cursors.push_back(cursor);
+        skins::SkinCatalog some = skins::PageViewControlSkins();
         EXPECT_TRUE(skins::WriteSkins(some, {folder, m_root.Path() / "media"}).Ok());
     }
 

@@ -2,6 +2,8 @@
 
 #include "tools/skins/catalog_builder.h"
 
+#include <string_view>
+
 namespace skins {
 
 namespace {
@@ -43,6 +45,24 @@ SkinEntry IconPlane(const SkinIcon& icon, SkinPlane plane)
     entry.shows = icon.shows;
     entry.usedBy = icon.usedBy;
     return entry;
+}
+
+SkinCatalog PageViewControlSkins()
+{
+    SkinCatalog some;
+    auto wanted = [](std::string_view path) {
+        for (std::string_view prefix : { "dll\\folioc.res\\", "image\\mag\\", "image\\menu\\edit\\" })
+            if (path.substr(0, prefix.size()) == prefix)
+                return true;
+        return false;
+    };
+    for (const SkinEntry& entry : Catalog().entries)
+        if (wanted(entry.path))
+            some.entries.push_back(entry);
+    for (const SkinCursor& cursor : Catalog().cursors)
+        if (cursor.module == "folioc")
+            some.cursors.push_back(cursor);
+    return some;
 }
 
 } // namespace skins

@@ -55,6 +55,11 @@ struct SkinCatalog {
 // The catalogue, built on first use.
 const SkinCatalog& Catalog();
 
+// The part of the catalogue that the page view control needs beside its
+// module: its resource folder (toolbox picture, bookmark and mask, cursor),
+// the lens pictures and the edit menu's pictures.
+SkinCatalog PageViewControlSkins();
+
 // The entry that draws one plane of an icon.
 SkinEntry IconPlane(const SkinIcon& icon, SkinPlane plane);
 
