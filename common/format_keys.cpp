@@ -1,5 +1,7 @@
 #include "common/format_keys.h"
 
+#include "platform/text/hex_digit.h"
+
 #include <algorithm>
 #include <fstream>
 #include <optional>
@@ -67,17 +69,6 @@ FormatKeys& Current()
     return current;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Exactly `count` bytes from 2 x count hex digits, or nothing.
 std::optional<std::vector<uint8_t>> ParseHex(const std::string& text, size_t count)
 {
@@ -85,8 +76,8 @@ std::optional<std::vector<uint8_t>> ParseHex(const std::string& text, size_t cou
         return std::nullopt;
     std::vector<uint8_t> bytes(count);
     for (size_t i = 0; i < count; ++i) {
-        int high = HexDigit(text[2 * i]);
-        int low = HexDigit(text[2 * i + 1]);
+        int high = plat::HexDigitValue(text[2 * i]);
+        int low = plat::HexDigitValue(text[2 * i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes[i] = static_cast<uint8_t>(high * 16 + low);

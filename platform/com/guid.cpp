@@ -1,26 +1,17 @@
 #include "platform/com/guid.h"
 
+#include "platform/text/hex_digit.h"
+
 namespace plat {
 
 namespace {
-
-int HexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
 
 // Reads `digits` hex digits at `pos`; false when one is not a hex digit.
 bool ReadHex(std::u16string_view text, size_t pos, size_t digits, uint32_t& value)
 {
     value = 0;
     for (size_t i = 0; i < digits; ++i) {
-        int v = HexValue(text[pos + i]);
+        int v = HexDigitValue(text[pos + i]);
         if (v < 0)
             return false;
         value = (value << 4) | static_cast<uint32_t>(v);

@@ -4,6 +4,7 @@
 #include "platform/html/html_serializer.h"
 #include "platform/html/html_style.h"
 #include "platform/text/ascii_case.h"
+#include "platform/text/hex_digit.h"
 #include "platform/text/utf_conversion.h"
 
 #include <litehtml.h>
@@ -368,17 +369,6 @@ private:
     LayoutSource& m_source;
 };
 
-int HexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::optional<std::string> LegacyColorToCss(std::u16string_view text)
@@ -393,11 +383,11 @@ std::optional<std::string> LegacyColorToCss(std::u16string_view text)
         if (!litehtml::web_color::resolve_name(name.c_str(), nullptr).empty())
             return name;
     }
-    if (text.size() == 4 && text[0] == u'#' && HexValue(text[1]) >= 0 && HexValue(text[2]) >= 0
-        && HexValue(text[3]) >= 0) {
+    if (text.size() == 4 && text[0] == u'#' && HexDigitValue(text[1]) >= 0 && HexDigitValue(text[2]) >= 0
+        && HexDigitValue(text[3]) >= 0) {
         char css[8];
-        std::snprintf(css, sizeof css, "#%02x%02x%02x", HexValue(text[1]) * 17, HexValue(text[2]) * 17,
-            HexValue(text[3]) * 17);
+        std::snprintf(css, sizeof css, "#%02x%02x%02x", HexDigitValue(text[1]) * 17, HexDigitValue(text[2]) * 17,
+            HexDigitValue(text[3]) * 17);
         return std::string(css);
     }
     std::u16string digits;
@@ -413,7 +403,7 @@ std::optional<std::string> LegacyColorToCss(std::u16string_view text)
     if (!digits.empty() && digits.front() == u'#')
         digits.erase(0, 1);
     for (char16_t& c : digits) {
-        if (HexValue(c) < 0)
+        if (HexDigitValue(c) < 0)
             c = u'0';
     }
     while (digits.empty() || digits.size() % 3 != 0)
@@ -435,7 +425,7 @@ std::optional<std::string> LegacyColorToCss(std::u16string_view text)
         std::u16string_view part = std::u16string_view(parts[i]).substr(0, std::min<size_t>(length, 2));
         rgb[i] = 0;
         for (char16_t c : part)
-            rgb[i] = rgb[i] * 16 + HexValue(c);
+            rgb[i] = rgb[i] * 16 + HexDigitValue(c);
     }
     char css[8];
     std::snprintf(css, sizeof css, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
