@@ -1,7 +1,7 @@
 #include "tools/fixtures/frequency_table_writer.h"
 #include "tools/fixtures/page_text_encipher.h"
-#include "tools/fixtures/run_program.h"
 #include "tools/fixtures/temp_dir.h"
+#include "tools/inspect/inspect_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +36,7 @@ protected:
 
     std::string Path(const char* name) const { return (m_dir.Path() / name).string(); }
 
-    ProgramResult Inspect(const std::vector<std::string>& args) const
-    {
-        std::vector<std::string> all = { "decode-page" };
-        all.insert(all.end(), args.begin(), args.end());
-        return RunProgram(QVRO_INSPECT_PROGRAM, all);
-    }
+    ProgramResult Inspect(const std::vector<std::string>& args) const { return RunInspect("decode-page", args); }
 
     TempDir m_dir;
     Bytes m_plain;
@@ -58,11 +53,7 @@ TEST_F(DecodePageTest, WritesThePlainRecord)
 TEST_F(DecodePageTest, FailuresExplainThemselves)
 {
     WriteBytes(Path("short.enc"), Bytes(11, 0));
-    struct Case {
-        std::vector<std::string> args;
-        int exitCode;
-        const char* message;
-    } cases[] = {
+    const InspectRefusal cases[] = {
         { { Path("qvro.frq"), "4321", Path("page.enc") }, 2, "usage" },
         { { Path("qvro.frq"), "43x1", Path("page.enc"), Path("out") }, 2, "not a page number" },
         { { Path("qvro.frq"), "-1", Path("page.enc"), Path("out") }, 2, "not a page number" },
@@ -72,12 +63,9 @@ TEST_F(DecodePageTest, FailuresExplainThemselves)
         { { Path("qvro.frq"), "4321", Path("short.enc"), Path("out") }, 1, "not a valid enciphered record" },
         { { Path("qvro.frq"), "4321", Path("page.enc"), Path("no-such-dir/out") }, 1, "cannot write" },
     };
-    for (const Case& c : cases) {
-        ProgramResult result = Inspect(c.args);
-        EXPECT_EQ(result.exitCode, c.exitCode) << c.message;
-        EXPECT_NE(result.standardError.find(c.message), std::string::npos) << result.standardError;
+    ExpectRefusals("decode-page", cases, [&](const InspectRefusal& c, const ProgramResult&) {
         EXPECT_FALSE(std::filesystem::exists(Path("out"))) << c.message;
-    }
+    });
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "tools/fixtures/index_file_writer.h"
 #include "tools/fixtures/lookup_set_writer.h"
-#include "tools/fixtures/run_program.h"
 #include "tools/fixtures/temp_dir.h"
+#include "tools/inspect/inspect_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ protected:
 
     ProgramResult Dump(const std::string& name, const std::string& type) const
     {
-        return RunProgram(QVRO_INSPECT_PROGRAM, { "dump-index", Path(name + ".idx"), Path(name + ".dat"), type });
+        return RunInspect("dump-index", { Path(name + ".idx"), Path(name + ".dat"), type });
     }
 
     TempDir m_dir;
@@ -56,11 +56,7 @@ TEST_F(DumpIndexTest, ShowsCatalogueRecordsAndDamage)
 
 TEST_F(DumpIndexTest, FailuresExplainThemselves)
 {
-    struct Case {
-        std::vector<std::string> args;
-        int exitCode;
-        const char* message;
-    } cases[] = {
+    const InspectRefusal cases[] = {
         { { Path("hnradn.idx"), Path("hnradn.dat") }, 2, "usage" },
         { { Path("hnradn.idx"), Path("hnradn.dat"), "0" }, 2, "no record type" },
         { { Path("hnradn.idx"), Path("hnradn.dat"), "22" }, 2, "no record type" },
@@ -69,14 +65,9 @@ TEST_F(DumpIndexTest, FailuresExplainThemselves)
         { { Path("absent.idx"), Path("hnradn.dat"), "1" }, 1, "cannot open" },
         { { Path("hnradn.idx"), Path("absent.dat"), "1" }, 1, "cannot open" },
     };
-    for (const Case& c : cases) {
-        std::vector<std::string> args = { "dump-index" };
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        ProgramResult result = RunProgram(QVRO_INSPECT_PROGRAM, args);
-        EXPECT_EQ(result.exitCode, c.exitCode) << c.message;
-        EXPECT_NE(result.standardError.find(c.message), std::string::npos) << result.standardError;
+    ExpectRefusals("dump-index", cases, [](const InspectRefusal& c, const ProgramResult& result) {
         EXPECT_EQ(result.standardOutput, "") << c.message;
-    }
+    });
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "tools/fixtures/page_text_record_writer.h"
-#include "tools/fixtures/run_program.h"
 #include "tools/fixtures/temp_dir.h"
 #include "tools/fixtures/tiff_writer.h"
+#include "tools/inspect/inspect_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(DumpRecordTest, PrintsHeaderRunsGlyphsAndWhatWasLeftOut)
 {
-    ProgramResult result = RunProgram(QVRO_INSPECT_PROGRAM, { "dump-record", Write("page.bin", Page()) });
+    ProgramResult result = RunInspect("dump-record", { Write("page.bin", Page()) });
     ASSERT_EQ(result.exitCode, 0) << result.standardError;
     const std::string& out = result.standardOutput;
     for (const char* expected : { "columns 10, rows 20", "10 columns x 20 rows, strip at the left",
@@ -54,12 +54,12 @@ TEST_F(DumpRecordTest, ARefusedRecordShowsItsHeaderAndTheReason)
 {
     Bytes page = Page();
     page.push_back(0);
-    ProgramResult result = RunProgram(QVRO_INSPECT_PROGRAM, { "dump-record", Write("bad.bin", page) });
+    ProgramResult result = RunInspect("dump-record", { Write("bad.bin", page) });
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.standardOutput.find("columns 10, rows 20"), std::string::npos);
     EXPECT_NE(result.standardError.find("record refused: the byte count is not the block bytes plus 32"), std::string::npos)
         << result.standardError;
-    EXPECT_EQ(RunProgram(QVRO_INSPECT_PROGRAM, { "dump-record" }).exitCode, 2);
+    EXPECT_EQ(RunInspect("dump-record", {}).exitCode, 2);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "tools/fixtures/catalogue_writer.h"
-#include "tools/fixtures/run_program.h"
 #include "tools/fixtures/temp_dir.h"
+#include "tools/inspect/inspect_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ protected:
 
     ProgramResult Locate(const std::string& root, const std::string& page) const
     {
-        return RunProgram(QVRO_INSPECT_PROGRAM, { "locate", root, page });
+        return RunInspect("locate", { root, page });
     }
 
     std::string Root() const { return m_dir.Path().string(); }
@@ -63,11 +63,7 @@ TEST_F(LocateTest, PrintsTheLevelsOfAPage)
 TEST_F(LocateTest, FailuresExplainThemselves)
 {
     TempDir empty;
-    struct Case {
-        std::vector<std::string> args;
-        int exitCode;
-        const char* message;
-    } cases[] = {
+    const InspectRefusal cases[] = {
         { { Root() }, 2, "usage" },
         { { Root(), "760", "x" }, 2, "usage" },
         { { Root(), "-1" }, 2, "no page number" },
@@ -78,14 +74,9 @@ TEST_F(LocateTest, FailuresExplainThemselves)
         { { empty.Path().string(), "760" }, 1, "cannot open" },
         { { "", "760" }, 1, "cannot open" },
     };
-    for (const Case& c : cases) {
-        std::vector<std::string> args = { "locate" };
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        ProgramResult result = RunProgram(QVRO_INSPECT_PROGRAM, args);
-        EXPECT_EQ(result.exitCode, c.exitCode) << c.message;
-        EXPECT_NE(result.standardError.find(c.message), std::string::npos) << result.standardError;
+    ExpectRefusals("locate", cases, [](const InspectRefusal& c, const ProgramResult& result) {
         EXPECT_EQ(result.standardOutput, "") << c.message;
-    }
+    });
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "notes/note_kinds.h"
 #include "notes/notes_database.h"
 #include "notes/notes_table_name.h"
-#include "tools/fixtures/run_program.h"
 #include "tools/fixtures/temp_dir.h"
+#include "tools/inspect/inspect_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,7 @@ class NotesTreeTest : public ::testing::Test {
 protected:
     std::string File() const { return (m_dir.Path() / "Database" / "Qvro.mdb").string(); }
 
-    ProgramResult Run(const std::vector<std::string>& args) const
-    {
-        std::vector<std::string> all { "notes" };
-        all.insert(all.end(), args.begin(), args.end());
-        return RunProgram(QVRO_INSPECT_PROGRAM, all);
-    }
+    ProgramResult Run(const std::vector<std::string>& args) const { return RunInspect("notes", args); }
 
     TempDir m_dir;
 };

@@ -1,7 +1,7 @@
 #include "tools/fixtures/image_packet_writer.h"
 #include "tools/fixtures/index_file_writer.h"
-#include "tools/fixtures/run_program.h"
 #include "tools/fixtures/temp_dir.h"
+#include "tools/inspect/inspect_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(PacketToPgmTest, WritesTheFourGreyPictureTopRowFirst)
 {
-    ProgramResult result = RunProgram(QVRO_INSPECT_PROGRAM, { "packet2pgm", Path("entry.pkt"), Path("entry.pgm") });
+    ProgramResult result = RunInspect("packet2pgm", { Path("entry.pkt"), Path("entry.pgm") });
     ASSERT_EQ(result.exitCode, 0) << result.standardError;
     std::string header = "P5\n11 6\n255\n";
     Bytes expected(header.begin(), header.end());
@@ -61,11 +61,7 @@ TEST_F(PacketToPgmTest, FailuresExplainThemselves)
     cut.resize(cut.size() - 1);
     ASSERT_TRUE(WriteFileBytes(Path("cut.pkt"), cut));
     ASSERT_TRUE(WriteFileBytes(Path("sizes.pkt"), BuildFourGreyPacket(m_first, BilevelImage(11, 5))));
-    struct Case {
-        std::vector<std::string> args;
-        int exitCode;
-        const char* message;
-    } cases[] = {
+    const InspectRefusal cases[] = {
         { { Path("entry.pkt") }, 2, "usage" },
         { { Path("absent.pkt"), Path("out.pgm") }, 1, "cannot read" },
         { { Path("cut.pkt"), Path("out.pgm") }, 1, "runs past the end" },
@@ -73,14 +69,9 @@ TEST_F(PacketToPgmTest, FailuresExplainThemselves)
         { { Path("sizes.pkt"), Path("out.pgm") }, 1, "differ in size" },
         { { Path("entry.pkt"), Path("no-such-dir/out.pgm") }, 1, "cannot write" },
     };
-    for (const Case& c : cases) {
-        std::vector<std::string> args = { "packet2pgm" };
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        ProgramResult result = RunProgram(QVRO_INSPECT_PROGRAM, args);
-        EXPECT_EQ(result.exitCode, c.exitCode) << c.message;
-        EXPECT_NE(result.standardError.find(c.message), std::string::npos) << result.standardError;
+    ExpectRefusals("packet2pgm", cases, [&](const InspectRefusal& c, const ProgramResult&) {
         EXPECT_FALSE(std::filesystem::exists(Path("out.pgm"))) << c.message;
-    }
+    });
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "tools/fixtures/page_image_substituter.h"
 #include "tools/fixtures/pbm_writer.h"
-#include "tools/fixtures/run_program.h"
 #include "tools/fixtures/temp_dir.h"
+#include "tools/inspect/inspect_test_support.h"
 #include "tools/fixtures/tiff_writer.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +38,7 @@ protected:
         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    ProgramResult Inspect(const std::vector<std::string>& args) const
-    {
-        std::vector<std::string> all = { "tiff2pbm" };
-        all.insert(all.end(), args.begin(), args.end());
-        return RunProgram(QVRO_INSPECT_PROGRAM, all);
-    }
+    ProgramResult Inspect(const std::vector<std::string>& args) const { return RunInspect("tiff2pbm", args); }
 
     TempDir m_dir;
     BilevelImage m_image;
